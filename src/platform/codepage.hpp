@@ -1,0 +1,29 @@
+// Code page 437: the byte set of the screen, the files and the keyboard, and its mapping to Unicode.
+// Bytes 0x01–0x1F and 0x7F map to their screen glyphs (☺ ♥ ⌂ …); 0x00 shows as a space.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The Unicode code point shown for a code page 437 byte.
+char32_t UnicodeFromCp437(std::uint8_t byte);
+
+// The code page 437 byte for a code point, or nothing when the code page lacks it.
+// Only printable characters map back (0x20–0x7E, 0x80–0xFF): the glyphs of the control bytes
+// (☺ ♥ ⌂ …) do not, so typed or pasted glyphs never turn into control keys. 0xFF is U+00A0.
+std::optional<std::uint8_t> Cp437FromUnicode(char32_t codePoint);
+
+// UTF-8 text to code page 437; characters the code page lacks (and bad UTF-8) become '?'.
+// Control characters (U+0000–U+001F, U+007F) pass through as the same byte.
+std::string Cp437FromUtf8(std::string_view utf8);
+
+// Code page 437 bytes to UTF-8, every byte through its glyph (0x00 as a space).
+std::string Utf8FromCp437(std::string_view cp437);
+
+// Appends the UTF-8 form of one code point.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+}  // namespace platform
