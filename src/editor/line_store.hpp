@@ -1,0 +1,75 @@
+// The line store: the document as up to 9999 numbered lines, each in its own heap block of the
+// budget, blank lines costing nothing. Stored text never has trailing blanks and holds the
+// hard-return marker at most once, as its last character.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace editor {
+
+constexpr int MaxLines = 9999;
+constexpr int MaxLineLen = 140;
+// Ends a paragraph: a line without it continues in the next line (soft break).
+constexpr char HardReturn = '\xFF';
+constexpr int LineSlotCount = 10019;                 // the table keeps 20 slots beyond MaxLines
+constexpr std::int64_t LineSlotTableBytes = 40076;   // four bytes per slot
+constexpr std::int64_t MemoryReserve = 10000;        // free heap a store must leave
+
+// One document line: always exactly MaxLineLen characters, column c is line[c - 1].
+using TextLine = std::string;
+
+// 140 blanks: the value of an empty line and what callers store to blank one.
+inline const TextLine BlankLine(MaxLineLen, ' ');
+
+struct LineStoreState {
+  // Slot n refers to line n's block (size byte, length byte, text) or is empty.
+  std::vector<std::unique_ptr<std::uint8_t[]>> Slots;
+  int LastLine = 1;          // no line above it holds text; never below 1
+  bool TextSaved = true;     // no unsaved changes
+  bool MemFullShown = false; // "Textspeicher voll!" shown for the current shortage
+  int BlockBeginLine = 2;    // block marks: a block exists when begin <= end in
+  int BlockBeginCol = 2;     //   lines and in columns; columns 1 … 140 make a
+  int BlockEndLine = 1;      //   whole-line block
+  int BlockEndCol = 1;
+  TextLine WorkLine;         // shared scratch line of at most 140 characters
+};
+
+// The one document of the program.
+LineStoreState& Doc();
+
+// Takes the slot table from the heap budget and empties every slot; run once at start-up.
+// Running it again (tests) gives the old store back first. False when the budget is too small.
+bool InitLineStore();
+// Releases every line, LastLine := 1, clears the block marks; cursor to line 1, column 10, top.
+void ClearDocument();
+
+// Line n padded to 140 columns; BlankLine for an empty slot or n outside 1 … 9999.
+TextLine GetLine(int n);
+// Replaces line n (1 … 9999) by text: cut to 140, trailing blanks dropped, one marker at the
+// end if it held any. Keeps the line empty when the heap reserve would be broken.
+void StoreLine(int n, std::string_view text);
+// Hands line src's block to line dest (dest's old text is released); src becomes empty.
+void MoveLine(int src, int dest);
+// Opens count blank lines at line at. Refused as a whole (false, nothing moves) when a line
+// holding text would be pushed past 9999.
+bool InsertLines(int at, int count);
+// Removes count lines from start on; count is cut at LastLine.
+void DeleteLines(int start, int count);
+// Sets column col (1 … 140) of line n to ch through WorkLine.
+void SetChar(int col, int n, char ch);
+
+// True when line n holds no text (cheap: no copy).
+bool LineIsBlank(int n);
+// Length of a line without its trailing blanks (a marker counts as text).
+int TextLength(std::string_view line);
+
+void ClearBlockMarks();
+// True when a block is marked; otherwise shows "Es ist kein Block markiert!" and is false.
+bool BlockMarked();
+// The same test without the message.
+bool BlockExists();
+
+}  // namespace editor
