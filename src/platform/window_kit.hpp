@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/run_time_error.hpp"
 #include "platform/screen.hpp"
 
 namespace platform {
@@ -46,15 +47,29 @@ void ScreenPutChars(int col, int row, std::string_view text);   // keeps the att
 void WindowPut(int col, int row, std::string_view text, Attr attr);
 void WindowPutChars(int col, int row, std::string_view text);
 
-// Pushes a window; false when 30 are open already (nothing drawn).
+// Pushes a window: saves the cells beneath it and its shadow, the cursor position and shape and
+// the text window, then draws it (WindowDraw). A 31st window, or a save area the heap budget cannot
+// hold, stops the program: throws RunTimeError(RunErrorOutOfMemory). Returns true.
 bool WindowOpen(const WindowSpec& spec);
 // The same, shown as a filled box growing from the centre.
 bool WindowOpenExploding(const WindowSpec& spec);
-// Pops the innermost window and restores the cells, cursor position and shape beneath it.
+// Pops the innermost window and restores the cells, cursor position and shape and the text window
+// beneath it. Nothing happens when no window is open.
 void WindowClose();
 int WindowDepth();
+// The innermost window as it was opened (style 5 kept), or nullptr.
+const WindowSpec* TopWindow();
+// Draws a window in place without saving or pushing anything: shadow, frame, inside, title; the
+// inside becomes the text window. Style 5 is drawn as double.
+void WindowDraw(const WindowSpec& spec);
+// When the innermost window has style 5, its frame is redrawn single-line (until a window opened
+// over it closes again); true when that happened.
+bool TopWindowFrameSingle();
 TextWindow CurrentTextWindow();
 void SetTextWindow(const TextWindow& window);
+// Back to the start: no windows (their save areas go back to the heap budget), empty screen slots,
+// the whole screen as text window.
+void ResetWindowKit();
 
 // A rectangle of cells saved and put back.
 struct SavedArea {
@@ -64,9 +79,12 @@ struct SavedArea {
 SavedArea AreaSave(int left, int top, int right, int bottom);
 void AreaRestore(const SavedArea& area);
 
+// The frame of a rectangle (style 0 blanks the border cells) and its title on the top row.
 void FrameDraw(int left, int top, int right, int bottom, std::uint8_t style, Attr attr,
                std::string_view title = {});
+// Darkens the cells two columns right of and one row below the rectangle; characters stay.
 void ShadowDraw(int left, int top, int right, int bottom);
+constexpr Attr ShadowAttr = MakeAttr(8, 0);   // dark grey on black
 void AreaColour(int col, int row, int count, Attr attr);   // recolours a run of cells
 
 // Whole-screen slots 1 … 10; restore effects 1 … 4 are short animations (0: at once).
@@ -81,10 +99,16 @@ void CursorGoto(int col, int row);   // absolute
 CursorShape GetCursorShape();
 
 void WarnBeep();
+// Waits up to ms milliseconds for an animation step or a pause; returns at once while a key is
+// waiting, so scripted input never waits.
+void PauseUnlessKey(int ms);
 
+// Vga on a terminal with colours, Monochrome without (or without a backend: the screen's setting).
 Adapter GetAdapter();
 bool IsMonochrome();
-// Switches between 25 and 43/50 rows; false (nothing changes) when the terminal is too small.
+// 25, or (any other value) 50 when the terminal has at least 50 rows, else 43 when it has at least
+// 43; false when nothing changes because the terminal is too small. The text window becomes the
+// whole screen; new rows are blank.
 bool SetScreenRows(int rows);
 void SetBrightBackgrounds(bool on);
 
