@@ -53,10 +53,11 @@ TextLine GetLine(int n);
 void StoreLine(int n, std::string_view text);
 // Hands line src's block to line dest (dest's old text is released); src becomes empty.
 void MoveLine(int src, int dest);
-// Opens count blank lines at line at. Refused as a whole (false, nothing moves) when a line
-// holding text would be pushed past 9999.
+// Opens count blank lines at line at; block marks at or below at move down with the text.
+// Refused as a whole (false, nothing moves) when a line holding text would be pushed past 9999.
 bool InsertLines(int at, int count);
-// Removes count lines from start on; count is cut at LastLine.
+// Removes count lines from start on (count is cut at LastLine); block marks below move up with
+// the text, a block whose lines are all deleted is cleared.
 void DeleteLines(int start, int count);
 // Sets column col (1 … 140) of line n to ch through WorkLine.
 void SetChar(int col, int n, char ch);

@@ -1,0 +1,230 @@
+// The line store. Each non-blank line owns one heap block taken from the budget:
+//
+//   byte      content
+//   0         size of the whole block, L + 2
+//   1         L, the text length (1 … 140)
+//   2 … L+1   the characters, code page 437
+//
+// Inserting and deleting lines moves only slot references, never text.
+#include "editor/line_store.hpp"
+
+#include <algorithm>
+
+#include "editor/editor_state.hpp"
+#include "editor/editor_messages.hpp"
+#include "platform/heap_budget.hpp"
+
+namespace editor {
+
+namespace {
+
+constexpr int BlockHeaderBytes = 2;
+
+using Block = std::unique_ptr<std::uint8_t[]>;
+
+bool SlotsReady() { return !Doc().Slots.empty(); }
+
+bool ValidLine(int n) { return n >= 1 && n <= MaxLines && SlotsReady(); }
+
+Block& Slot(int n) { return Doc().Slots[static_cast<std::size_t>(n)]; }
+
+// Gives line n's block back to the budget; the slot becomes empty.
+void ReleaseLine(int n) {
+  Block& block = Slot(n);
+  if (block) {
+    platform::HeapGive(block[0]);
+    block.reset();
+  }
+}
+
+void ReleaseAllLines() {
+  for (int n = 1; n <= MaxLines; ++n) ReleaseLine(n);
+}
+
+// Cuts trailing blanks off text.
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  return text.substr(0, static_cast<std::size_t>(TextLength(text)));
+}
+
+// The stored form of a line: no trailing blanks, a marker anywhere becomes one marker at the end.
+std::string NormalisedText(std::string_view text) {
+  text = WithoutTrailingBlanks(text.substr(0, std::min<std::size_t>(text.size(), MaxLineLen)));
+  if (text.find(HardReturn) == std::string_view::npos) return std::string(text);
+  std::string result(text);
+  std::replace(result.begin(), result.end(), HardReturn, ' ');
+  result.resize(static_cast<std::size_t>(TextLength(result)));
+  result += HardReturn;
+  if (result.size() > MaxLineLen) result.resize(MaxLineLen);
+  return result;
+}
+
+void RaiseLastLine(int n) { Doc().LastLine = std::max(Doc().LastLine, n); }
+
+void LowerLastLineFrom(int n) {
+  if (n == Doc().LastLine && n > 1) --Doc().LastLine;
+}
+
+}  // namespace
+
+LineStoreState& Doc() {
+  static LineStoreState state;
+  return state;
+}
+
+bool InitLineStore() {
+  LineStoreState& doc = Doc();
+  if (SlotsReady()) {
+    ReleaseAllLines();
+    platform::HeapGive(LineSlotTableBytes);
+  }
+  doc = LineStoreState{};
+  if (!platform::HeapTake(LineSlotTableBytes)) return false;
+  doc.Slots.resize(LineSlotCount + 1);   // index 0 unused: lines count from 1
+  return true;
+}
+
+void ClearDocument() {
+  if (SlotsReady()) ReleaseAllLines();
+  Doc().LastLine = 1;
+  ClearBlockMarks();
+  EditorState& ed = Ed();
+  ed.TopLine = 1;
+  ed.CurLine = 1;
+  ed.CurCol = DefaultLeftMargin;
+}
+
+TextLine GetLine(int n) {
+  TextLine line = BlankLine;
+  if (!ValidLine(n)) return line;
+  const Block& block = Slot(n);
+  if (block) std::copy_n(block.get() + BlockHeaderBytes, block[1], line.begin());
+  return line;
+}
+
+bool LineIsBlank(int n) { return !ValidLine(n) || !Slot(n); }
+
+void StoreLine(int n, std::string_view text) {
+  if (!ValidLine(n)) return;
+  LineStoreState& doc = Doc();
+  const bool hadText = static_cast<bool>(Slot(n));
+  ReleaseLine(n);
+  const std::string stored = NormalisedText(text);
+  if (stored.empty()) {
+    if (hadText) doc.TextSaved = false;   // text removed is a change to save
+    LowerLastLineFrom(n);
+    return;
+  }
+  const auto size = static_cast<std::int64_t>(stored.size()) + BlockHeaderBytes;
+  if (platform::HeapLargestFree() < MemoryReserve || !platform::HeapTake(size)) {
+    if (!doc.MemFullShown) ShowEditorMessage({"Textspeicher voll!"});
+    doc.MemFullShown = true;
+    if (hadText) doc.TextSaved = false;
+  } else {
+    Block block(new std::uint8_t[static_cast<std::size_t>(size)]);
+    block[0] = static_cast<std::uint8_t>(size);
+    block[1] = static_cast<std::uint8_t>(stored.size());
+    std::copy(stored.begin(), stored.end(), block.get() + BlockHeaderBytes);
+    Slot(n) = std::move(block);
+    doc.MemFullShown = false;
+    doc.TextSaved = false;
+  }
+  RaiseLastLine(n);
+}
+
+void MoveLine(int src, int dest) {
+  if (!ValidLine(src) || !ValidLine(dest) || src == dest) return;
+  if (Slot(src) || Slot(dest)) Doc().TextSaved = false;
+  ReleaseLine(dest);
+  Slot(dest) = std::move(Slot(src));
+  RaiseLastLine(dest);
+  LowerLastLineFrom(src);
+}
+
+bool InsertLines(int at, int count) {
+  if (count <= 0) return true;
+  if (at < 1 || !SlotsReady()) return false;
+  if (at > MaxLines) return true;
+  LineStoreState& doc = Doc();
+  const int last = doc.LastLine;
+  const bool linesMove = at <= last;
+  if (linesMove) {
+    // Lines from firstLost on would land beyond the last line number.
+    const int firstLost = std::max(at, MaxLines - count + 1);
+    for (int n = firstLost; n <= last; ++n) {
+      if (Slot(n)) return false;
+    }
+    bool movedText = false;
+    for (int n = std::min(last, MaxLines - count); n >= at; --n) {
+      movedText = movedText || static_cast<bool>(Slot(n));
+      Slot(n + count) = std::move(Slot(n));
+    }
+    if (movedText) doc.TextSaved = false;
+    doc.LastLine = std::min(last + count, MaxLines);
+  }
+  for (int n = at; n <= std::min(MaxLines, at + count - 1); ++n) ReleaseLine(n);
+  if (doc.BlockBeginLine >= at) doc.BlockBeginLine = std::min(doc.BlockBeginLine + count, MaxLines);
+  if (doc.BlockEndLine >= at) doc.BlockEndLine = std::min(doc.BlockEndLine + count, MaxLines);
+  return true;
+}
+
+void DeleteLines(int start, int count) {
+  LineStoreState& doc = Doc();
+  if (count < 1 || start < 1 || start > doc.LastLine || !SlotsReady()) return;
+  const int last = doc.LastLine;
+  count = std::min(count, last - start + 1);
+  const int lastDeleted = start + count - 1;
+  bool changed = false;
+  for (int n = start; n <= lastDeleted; ++n) {
+    changed = changed || static_cast<bool>(Slot(n));
+    ReleaseLine(n);
+  }
+  for (int n = lastDeleted + 1; n <= last; ++n) {
+    changed = changed || static_cast<bool>(Slot(n));
+    Slot(n - count) = std::move(Slot(n));
+  }
+  if (changed) doc.TextSaved = false;
+  doc.LastLine = std::max(1, last - count);
+
+  const bool hadBlock = BlockExists();
+  auto shift = [&](int& mark, int inRange) {
+    if (mark > lastDeleted) mark -= count;
+    else if (mark >= start) mark = inRange;
+  };
+  shift(doc.BlockBeginLine, start);
+  shift(doc.BlockEndLine, start - 1);
+  if (hadBlock && doc.BlockBeginLine > doc.BlockEndLine) ClearBlockMarks();
+}
+
+void SetChar(int col, int n, char ch) {
+  if (col < 1 || col > MaxLineLen) return;
+  TextLine& work = Doc().WorkLine;
+  work = GetLine(n);
+  work[static_cast<std::size_t>(col - 1)] = ch;
+  StoreLine(n, work);
+}
+
+int TextLength(std::string_view line) {
+  const std::size_t end = line.find_last_not_of(' ');
+  return end == std::string_view::npos ? 0 : static_cast<int>(end + 1);
+}
+
+void ClearBlockMarks() {
+  LineStoreState& doc = Doc();
+  doc.BlockBeginLine = 2;
+  doc.BlockEndLine = 1;
+  doc.BlockBeginCol = 2;
+  doc.BlockEndCol = 1;
+}
+
+bool BlockExists() {
+  const LineStoreState& doc = Doc();
+  return doc.BlockBeginCol <= doc.BlockEndCol && doc.BlockBeginLine <= doc.BlockEndLine;
+}
+
+bool BlockMarked() {
+  if (BlockExists()) return true;
+  ShowEditorMessage({"Es ist kein Block markiert!"});
+  return false;
+}
+
+}  // namespace editor
