@@ -88,6 +88,17 @@ std::string Cp437FromUtf8(std::string_view utf8) {
   return out;
 }
 
+std::u32string CodePointsFromUtf8(std::string_view utf8) {
+  constexpr char32_t Replacement = 0xFFFD;
+  std::u32string out;
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    char32_t cp = NextCodePoint(utf8, pos);
+    out.push_back(cp == BadUtf8 ? Replacement : cp);
+  }
+  return out;
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));

@@ -23,6 +23,9 @@ std::string Cp437FromUtf8(std::string_view utf8);
 // Code page 437 bytes to UTF-8, every byte through its glyph (0x00 as a space).
 std::string Utf8FromCp437(std::string_view cp437);
 
+// The code points of UTF-8 text; a malformed sequence gives U+FFFD.
+std::u32string CodePointsFromUtf8(std::string_view utf8);
+
 // Appends the UTF-8 form of one code point.
 void AppendUtf8(std::string& out, char32_t codePoint);
 

@@ -13,6 +13,7 @@ constexpr KeyCode KeyCtrlA = 1, KeyCtrlB = 2, KeyCtrlC = 3, KeyCtrlD = 4, KeyCtr
                   KeyEnter = 13, KeyCtrlN = 14, KeyCtrlO = 15, KeyCtrlP = 16, KeyCtrlQ = 17, KeyCtrlR = 18,
                   KeyCtrlS = 19, KeyCtrlT = 20, KeyCtrlU = 21, KeyCtrlV = 22, KeyCtrlW = 23, KeyCtrlX = 24,
                   KeyCtrlY = 25, KeyCtrlZ = 26, KeyEsc = 27;
+constexpr KeyCode KeyShiftTab = 143;   // scan code 15 + 128
 
 // Mouse events.
 constexpr KeyCode KeyMouseDown = 127, KeyMouseUp = 128, KeyMouseLeft = 130, KeyMouseRight = 131,
@@ -40,9 +41,11 @@ constexpr KeyCode KeyAltQ = 144, KeyAltW = 145, KeyAltE = 146, KeyAltR = 147, Ke
                   KeyAltN = 177, KeyAltM = 178;
 
 // One decoded event: the code, and whether it is a character typed as such (KeyTyped).
+// A typed character that code page 437 lacks arrives as `refused` (code 0): the reader beeps.
 struct KeyEvent {
   KeyCode code = 0;
   bool typed = false;
+  bool refused = false;
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
