@@ -10,7 +10,8 @@ namespace platform {
 constexpr int RunErrorDivision = 200;       // division by zero, arithmetic fault
 constexpr int RunErrorRange = 201;          // index or value out of range
 constexpr int RunErrorOutOfMemory = 203;    // heap exhausted; also the window kit's stop
-constexpr int RunErrorInvalidPointer = 204; // invalid memory access
+constexpr int RunErrorInvalidPointer = 204; // invalid pointer operation
+constexpr int RunErrorProtection = 216;     // invalid memory access (a fatal signal)
 constexpr int RunErrorUnhandled = 217;      // any other unexpected failure
 
 class RunTimeError : public std::runtime_error {

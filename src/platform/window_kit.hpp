@@ -65,6 +65,17 @@ void WindowDraw(const WindowSpec& spec);
 // When the innermost window has style 5, its frame is redrawn single-line (until a window opened
 // over it closes again); true when that happened.
 bool TopWindowFrameSingle();
+// Opens a window and closes it again when it goes out of scope, on every path.
+class ScopedWindow {
+ public:
+  explicit ScopedWindow(const WindowSpec& spec, bool exploding = false) {
+    if (exploding) WindowOpenExploding(spec);
+    else WindowOpen(spec);
+  }
+  ~ScopedWindow() { WindowClose(); }
+  ScopedWindow(const ScopedWindow&) = delete;
+  ScopedWindow& operator=(const ScopedWindow&) = delete;
+};
 TextWindow CurrentTextWindow();
 void SetTextWindow(const TextWindow& window);
 // Back to the start: no windows (their save areas go back to the heap budget), empty screen slots,

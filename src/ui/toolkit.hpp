@@ -1,0 +1,27 @@
+// The toolkit object: the global dialog instances, built once at start-up in a fixed order and
+// dropped in reverse. Callers reach them through the accessors and operations of ui/windows.hpp.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "ui/colours.hpp"
+#include "ui/windows.hpp"
+
+namespace ui {
+
+// The instances, members in the order they are built (declaration order) and dropped (reverse).
+struct Toolkit {
+  MessageLine hintLine;
+  OkBox msgBox;
+  MessageBox waitBox;
+  OkBox diskErrorBox;
+  // Modules outside this layer (the file picker) that take the colours and the shadow setting.
+  std::vector<std::function<void(const ColourSettings&)>> colourListeners;
+  std::vector<std::function<void(bool)>> shadowListeners;
+
+  Toolkit();
+};
+
+Toolkit& TheToolkit();
+
+}  // namespace ui
