@@ -31,6 +31,8 @@ class Backend {
   virtual bool HasColours() = 0;
   // Forces the next Present to send every cell (after a resize or a foreign write).
   virtual void Invalidate() = 0;
+  // True when mouse clicks and the wheel are reported as KeyCodes.
+  virtual bool HasMouse() { return false; }
 };
 
 // The backend in use. Tests install a headless one; the program installs the terminal one.

@@ -1,0 +1,216 @@
+// The key reader, the clock, the interval timers and the screen saver.
+#include "ui/keyboard.hpp"
+
+#include <array>
+#include <cstdio>
+
+#include "platform/backend.hpp"
+#include "platform/clock.hpp"
+#include "platform/window_kit.hpp"
+
+namespace ui {
+
+using platform::KeyCode;
+using platform::KeyEvent;
+
+namespace {
+
+KeyboardState state;   // the reader's state for the whole run
+
+constexpr int SecondsPerDay = 24 * 3600;
+constexpr int SaverSlot = 10;                 // whole-screen slot the saver keeps the screen in
+constexpr int SaverPassMs = 50;               // one pass of the saver: message, heart, key wait
+constexpr int SaverMessageCol = 25, SaverMessageRow = 1;
+constexpr std::string_view SaverMessage = "Anwendung noch aktiv...";
+constexpr std::uint8_t HeartChar = 3;
+// The heart jumped with a chance of 1 in 1000 per pass of a loop that ran about a thousand times a
+// second; at one pass per 50 ms the same rate of about one jump a second needs 50 in 1000.
+constexpr int AssumedOriginalPassesPerSecond = 1000;
+constexpr int HeartChancePerThousand = SaverPassMs * AssumedOriginalPassesPerSecond / 1000;
+constexpr int RestoreEffects = 4;
+
+struct AltEntry {
+  KeyCode code;
+  char letter;
+};
+constexpr std::array<AltEntry, 26> AltTable = {{
+    {platform::KeyAltA, 'A'}, {platform::KeyAltB, 'B'}, {platform::KeyAltC, 'C'}, {platform::KeyAltD, 'D'},
+    {platform::KeyAltE, 'E'}, {platform::KeyAltF, 'F'}, {platform::KeyAltG, 'G'}, {platform::KeyAltH, 'H'},
+    {platform::KeyAltI, 'I'}, {platform::KeyAltJ, 'J'}, {platform::KeyAltK, 'K'}, {platform::KeyAltL, 'L'},
+    {platform::KeyAltM, 'M'}, {platform::KeyAltN, 'N'}, {platform::KeyAltO, 'O'}, {platform::KeyAltP, 'P'},
+    {platform::KeyAltQ, 'Q'}, {platform::KeyAltR, 'R'}, {platform::KeyAltS, 'S'}, {platform::KeyAltT, 'T'},
+    {platform::KeyAltU, 'U'}, {platform::KeyAltV, 'V'}, {platform::KeyAltW, 'W'}, {platform::KeyAltX, 'X'},
+    {platform::KeyAltY, 'Y'}, {platform::KeyAltZ, 'Z'},
+}};
+
+bool IsMouseMove(KeyCode code) {
+  return code == platform::KeyMouseDown || code == platform::KeyMouseUp || code == platform::KeyMouseLeft ||
+         code == platform::KeyMouseRight;
+}
+
+int DaySeconds() {
+  platform::LocalTime t = platform::TheClock().Now();
+  return t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+int Random(int below) { return std::uniform_int_distribution<int>(0, below - 1)(state.random); }
+
+void DrawClock() { platform::ScreenPut(ClockCol, ClockRow, ClockText(), state.ClockAttr); }
+
+// Calls a hook unless it is running already; the flag is cleared on every way out.
+void RunHook(const std::function<void()>& hook, bool& running) {
+  if (!hook || running) return;
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{running};
+  running = true;
+  hook();
+}
+
+// Presents the screen and waits for the next event, ticking the clock and the idle timer.
+KeyEvent WaitForEvent() {
+  platform::Backend& backend = platform::TheBackend();
+  for (;;) {
+    if (state.ClockInstalled) DrawClock();
+    backend.Present(platform::TheScreen());
+    if (auto event = backend.ReadKey(ReaderWakeMs)) return *event;
+    if (state.ScreenSaverOn && TimerElapsed(IdleTimer, ScreenSaverSeconds)) ScreenSaver();
+  }
+}
+
+void SetCursorShape(platform::CursorShape shape) {
+  switch (shape) {
+    case platform::CursorShape::Hidden: platform::CursorHide(); break;
+    case platform::CursorShape::Normal: platform::CursorShow(); break;
+    case platform::CursorShape::Block: platform::CursorBlock(); break;
+  }
+}
+
+}  // namespace
+
+KeyboardState& Keyboard() { return state; }
+void ResetKeyboard() { state = KeyboardState{}; }
+
+void KeyboardInit() {
+  state.MousePresent = MouseDetect();
+  if (state.MousePresent) state.MouseSensitivity = 1;
+  TimerInit();
+  state.random.seed(std::random_device{}());
+}
+
+KeyCode ReadKeyCode() {
+  for (;;) {
+    if (state.ScreenSaverOn) TimerElapsed(IdleTimer, ScreenSaverSeconds);   // the idle time starts now
+    KeyEvent event = WaitForEvent();
+    TimerReset(IdleTimer);
+    if (event.refused) {
+      platform::WarnBeep();
+      continue;
+    }
+    if (event.code == 0) continue;
+    state.keyTyped = event.typed && event.code >= ' ';
+    if (event.code == platform::KeyCtrlX) {
+      ScreenSaver();
+      TimerReset(IdleTimer);
+      continue;
+    }
+    if (event.code == platform::KeyCtrlF6 && !event.typed && state.CalendarEnabled) {
+      RunHook(state.CalendarHook, state.CalendarRunning);
+    } else if (event.code == platform::KeyCtrlA) {
+      RunHook(state.CharPicker, state.CharPickerRunning);
+    }
+    return event.code;
+  }
+}
+
+bool KeyTyped() { return state.keyTyped; }
+
+char AltLetter(KeyCode code) {
+  for (const AltEntry& e : AltTable)
+    if (e.code == code) return e.letter;
+  return 0;
+}
+
+void WaitKeyNoMove() {
+  while (IsMouseMove(ReadKeyCode())) {
+  }
+}
+
+void FlushKeys() { platform::TheBackend().FlushKeys(); }
+
+bool MouseDetect() { return platform::HasBackend() && platform::TheBackend().HasMouse(); }
+void MouseShow() { state.mouseVisible = true; }
+void MouseHide() { state.mouseVisible = false; }
+
+void ScreenSaver() {
+  platform::ScreenState& screen = platform::TheScreen();
+  platform::CursorShape shape = platform::GetCursorShape();
+  int cursorCol = screen.cursorCol, cursorRow = screen.cursorRow;
+  platform::CursorHide();
+  bool clockWasInstalled = state.ClockInstalled;
+  if (clockWasInstalled) ClockRemove();
+  platform::ScreenSave(SaverSlot);
+  platform::ClearScreen(platform::AttrLightGreyOnBlack);
+
+  int heartCol = cursorCol, heartRow = cursorRow;
+  platform::Backend& backend = platform::TheBackend();
+  for (;;) {
+    bool odd = (ClockText()[6] - '0') % 2 == 1;   // tens of the seconds: ten seconds on, ten off
+    platform::ScreenPut(SaverMessageCol, SaverMessageRow, odd ? SaverMessage : std::string(SaverMessage.size(), ' '),
+                        platform::AttrLightGreyOnBlack);
+    if (Random(1000) < HeartChancePerThousand) {
+      platform::SetCell(heartCol, heartRow, {' ', platform::AttrLightGreyOnBlack});
+      heartCol = 1 + Random(platform::ScreenCols);
+      heartRow = 1 + Random(platform::ScreenRows());
+      platform::SetCell(heartCol, heartRow, {HeartChar, platform::AttrLightGreyOnBlack});
+    }
+    backend.Present(screen);
+    if (backend.ReadKey(SaverPassMs)) break;
+  }
+
+  FlushKeys();   // the key that woke the screen is not passed on
+  TimerReset(IdleTimer);
+  platform::ScreenRestore(SaverSlot, 1 + Random(RestoreEffects));
+  platform::ScreenDrop(SaverSlot);
+  platform::CursorGoto(cursorCol, cursorRow);
+  SetCursorShape(shape);
+  if (clockWasInstalled) ClockInstall();
+}
+
+std::string ClockText() {
+  platform::LocalTime t = platform::TheClock().Now();
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
+  return text;
+}
+
+void ClockInstall() {
+  state.ClockInstalled = true;
+  DrawClock();
+}
+
+void ClockRemove() { state.ClockInstalled = false; }
+
+bool TimerElapsed(int slot, int seconds) {
+  if (slot < 1 || slot > TimerSlots) return false;
+  IntervalTimer& timer = state.timers[slot - 1];
+  int now = DaySeconds();
+  if (!timer.started) {
+    timer.started = true;
+    timer.start = now;
+  }
+  int elapsed = now - timer.start;
+  if (elapsed < 0) elapsed += SecondsPerDay;   // over midnight
+  return elapsed >= seconds;
+}
+
+void TimerReset(int slot) {
+  if (slot >= 1 && slot <= TimerSlots) state.timers[slot - 1].started = false;
+}
+
+void TimerInit() {
+  for (IntervalTimer& timer : state.timers) timer.started = false;
+}
+
+}  // namespace ui
