@@ -1,0 +1,47 @@
+// The word processor's reaction to an engine failure: the engine's error window, one key read
+// straight from the keyboard, then the end of the program (the exit path restores the terminal).
+#include <cstdlib>
+#include <string>
+
+#include "letters/engine_fail.hpp"
+#include "platform/backend.hpp"
+#include "platform/window_kit.hpp"
+
+namespace letters {
+
+namespace {
+
+constexpr int FailLeft = 5, FailTop = 13, FailRight = 36, FailBottom = 16;
+constexpr int FailFore = 15, FailBack = 0;
+constexpr int KeyPollMs = 250;
+
+[[noreturn]] void ScreenEngineFail(std::uint16_t status) {
+  platform::WarnBeep();
+  platform::WindowSpec spec;
+  spec.left = FailLeft;
+  spec.top = FailTop;
+  spec.right = FailRight;
+  spec.bottom = FailBottom;
+  spec.fore = FailFore;
+  spec.back = FailBack;
+  spec.frameStyle = platform::FrameDouble;
+  spec.title = "TA E!";
+  spec.clearInside = true;
+  spec.shadow = true;
+  const bool opened = platform::WindowOpen(spec);
+  if (opened) platform::WindowPut(2, 2, std::to_string(status) + ": E!", platform::MakeAttr(FailFore, FailBack));
+  if (platform::HasBackend()) {
+    platform::Backend& backend = platform::TheBackend();
+    backend.Present(platform::TheScreen());
+    while (!backend.ReadKey(KeyPollMs)) {
+    }
+  }
+  if (opened) platform::WindowClose();
+  std::exit(0);
+}
+
+}  // namespace
+
+void InstallScreenEngineFail() { SetEngineFailHandler(ScreenEngineFail); }
+
+}  // namespace letters

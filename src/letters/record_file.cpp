@@ -1,0 +1,202 @@
+// Record files and the engine's module state.
+#include "letters/record_file.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <strings.h>
+
+#include "letters/engine_fail.hpp"
+#include "platform/heap_budget.hpp"
+
+namespace letters {
+
+namespace {
+
+// Reads or writes count bytes at offset; the number of bytes transferred.
+long long Transfer(int fd, std::uint8_t* buffer, int count, bool write) {
+  long long done = 0;
+  while (done < count) {
+    const ssize_t n = write ? ::write(fd, buffer + done, static_cast<std::size_t>(count - done))
+                            : ::read(fd, buffer + done, static_cast<std::size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+void Seek(RecordFile& handle, std::int32_t n) {
+  const off_t at = static_cast<off_t>(n) * handle.RecordSize;
+  Engine().EngineStatus = ::lseek(handle.fd, at, SEEK_SET) == at ? 0 : static_cast<std::uint16_t>(errno ? errno : EINVAL);
+  EngineCheck();
+}
+
+bool InFile(const RecordFile& handle, std::int32_t n) { return n >= 1 && n < handle.RecordCount; }
+
+}  // namespace
+
+std::string FindFileIgnoringCase(const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0) return name;
+  const std::size_t slash = name.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return name;
+  std::string found = name;
+  while (const dirent* entry = ::readdir(d)) {
+    if (::strcasecmp(entry->d_name, base.c_str()) == 0) {
+      found = dir + entry->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+RecordFile::~RecordFile() { RecordFileDrop(*this); }
+
+EngineState& Engine() {
+  static EngineState state;
+  return state;
+}
+
+void EngineCheck() {
+  if (Engine().EngineStatus != 0) EngineFail();
+}
+
+void EngineFailWith(std::uint16_t status) {
+  Engine().EngineStatus = status;
+  EngineFail();
+}
+
+void EngineInit() {
+  EngineState& e = Engine();
+  if (e.memoryTaken) platform::HeapGive(EngineMemory);
+  e.memoryTaken = false;
+  e.EngineOk = true;
+  e.EngineStatus = 0;
+  for (CacheEntry& slot : e.PageCache) slot = CacheEntry{};
+  for (int i = 0; i < CacheSlots; ++i) e.CacheOrder[static_cast<std::size_t>(i)] = i;
+  e.WorkBuffer.fill(0);
+  if (platform::HeapLargestFree() < EngineMemory) EngineFailWith(StatusNoMemory);
+  e.memoryTaken = platform::HeapTake(EngineMemory);
+}
+
+void RecordFileOpenOnly(RecordFile& handle, const std::string& name) {
+  RecordFileDrop(handle);
+  handle.FreeHead = handle.FreeCount = handle.RootPage = handle.RecordCount = 0;
+  handle.RecordSize = 0;
+  const int fd = ::open(FindFileIgnoringCase(name).c_str(), O_RDWR | O_CLOEXEC);
+  EngineState& e = Engine();
+  e.EngineStatus = fd >= 0 ? 0 : static_cast<std::uint16_t>(errno);
+  e.EngineOk = fd >= 0;
+  handle.fd = fd;
+}
+
+void RecordFileReadHeader(RecordFile& handle, int size, std::uint16_t sizeDiffersStatus) {
+  EngineState& e = Engine();
+  struct stat st {};
+  if (::fstat(handle.fd, &st) != 0) EngineFailWith(static_cast<std::uint16_t>(errno));
+  if (st.st_size < size) EngineFailWith(StatusDamagedHeader);   // not even a header
+  handle.RecordSize = static_cast<std::uint16_t>(size);
+  RecordRead(handle, 0, e.WorkBuffer.data());
+  handle.FreeHead = GetInt32(&e.WorkBuffer[0]);
+  handle.FreeCount = GetInt32(&e.WorkBuffer[4]);
+  handle.RootPage = GetInt32(&e.WorkBuffer[8]);
+  const std::uint16_t stored = GetUint16(&e.WorkBuffer[12]);
+  const long long count = st.st_size / size;
+  handle.RecordCount = count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
+  if (stored != size) EngineFailWith(sizeDiffersStatus);
+  handle.RecordSize = stored;
+  if ((handle.FreeHead != NoRecord && !InFile(handle, handle.FreeHead)) || handle.FreeCount < 0)
+    EngineFailWith(StatusDamagedHeader);
+}
+
+void RecordFileOpen(RecordFile& handle, const std::string& name, int size) {
+  RecordFileOpenOnly(handle, name);
+  if (!Engine().EngineOk) return;
+  if (size > MaxDataRecordSize) EngineFailWith(StatusRecordTooLong);
+  if (size < MinRecordSize) EngineFailWith(StatusRecordTooShort);
+  RecordFileReadHeader(handle, size, StatusDataSizeDiffers);
+}
+
+void RecordFileClose(RecordFile& handle) {
+  EngineState& e = Engine();
+  e.WorkBuffer.fill(0);
+  PutInt32(&e.WorkBuffer[0], handle.FreeHead);
+  PutInt32(&e.WorkBuffer[4], handle.FreeCount);
+  PutInt32(&e.WorkBuffer[8], handle.RootPage);
+  PutUint16(&e.WorkBuffer[12], handle.RecordSize);
+  RecordWrite(handle, 0, e.WorkBuffer.data());
+  const int rc = ::close(handle.fd);
+  handle.fd = -1;
+  e.EngineStatus = rc == 0 ? 0 : static_cast<std::uint16_t>(errno);
+  EngineCheck();
+}
+
+void RecordFileDrop(RecordFile& handle) {
+  if (handle.fd >= 0) ::close(handle.fd);
+  handle.fd = -1;
+}
+
+void RecordRead(RecordFile& handle, std::int32_t n, std::uint8_t* buffer) {
+  Seek(handle, n);
+  if (Transfer(handle.fd, buffer, handle.RecordSize, false) != handle.RecordSize) EngineFailWith(StatusReadFailed);
+  Engine().EngineStatus = 0;
+}
+
+void RecordWrite(RecordFile& handle, std::int32_t n, const std::uint8_t* buffer) {
+  Seek(handle, n);
+  if (Transfer(handle.fd, const_cast<std::uint8_t*>(buffer), handle.RecordSize, true) != handle.RecordSize)
+    EngineFailWith(StatusWriteFailed);
+  Engine().EngineStatus = 0;
+}
+
+std::int32_t RecordAllocate(RecordFile& handle) {
+  if (handle.FreeHead == NoRecord) {
+    if (handle.RecordCount == INT32_MAX) EngineFailWith(StatusWriteFailed);
+    return handle.RecordCount++;
+  }
+  const std::int32_t n = handle.FreeHead;
+  if (!InFile(handle, n)) EngineFailWith(StatusDamagedHeader);
+  EngineState& e = Engine();
+  RecordRead(handle, n, e.WorkBuffer.data());
+  handle.FreeHead = GetInt32(&e.WorkBuffer[0]);
+  handle.FreeCount -= 1;
+  return n;
+}
+
+void RecordRelease(RecordFile& handle, std::int32_t n) {
+  EngineState& e = Engine();
+  PutInt32(&e.WorkBuffer[0], handle.FreeHead);
+  RecordWrite(handle, n, e.WorkBuffer.data());
+  handle.FreeHead = n;
+  handle.FreeCount += 1;
+}
+
+std::int32_t RecordsInUse(const RecordFile& handle) { return handle.RecordCount - handle.FreeCount - 1; }
+
+bool RecordFileCreate(const std::string& name, int size, std::int32_t rootPage) {
+  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::array<std::uint8_t, WorkBufferSize> header{};
+  PutInt32(&header[0], NoRecord);
+  PutInt32(&header[4], 0);
+  PutInt32(&header[8], rootPage);
+  PutUint16(&header[12], static_cast<std::uint16_t>(size));
+  const bool ok = Transfer(fd, header.data(), size, true) == size;
+  const int saved = errno;
+  if (::close(fd) != 0 || !ok) {
+    errno = ok ? errno : (saved ? saved : EIO);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace letters

@@ -1,0 +1,125 @@
+// Record files: fixed-length records addressed by number, record 0 the header, released records on
+// a free list. Also the engine's module state shared with the index layer (status, page cache).
+//
+// Header (record 0, little-endian; the rest of record 0 is written as zero bytes):
+//   offset 0  int32   FreeHead    first record of the free list, -1 when empty
+//   offset 4  int32   FreeCount   records on the free list
+//   offset 8  int32   RootPage    index files: root page (0 = no keys); data files: kept as read
+//   offset 12 uint16  RecordSize  record length in bytes
+// A record on the free list holds the number of the next free record in its first 4 bytes.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace letters {
+
+constexpr int MaxDataRecordSize = 807;
+constexpr int MinRecordSize = 14;
+constexpr int HeaderBytes = 14;
+constexpr int WorkBufferSize = 1094;
+constexpr std::int32_t NoRecord = -1;   // end of the free list
+
+// Index page images as the cache holds them: every item takes the maximum size.
+constexpr int MaxKeyLength = 45;
+constexpr int PageItems = 20;
+constexpr int PageOrder = 10;                         // a page other than the root holds 10 … 20 items
+constexpr int ItemSize = 4 + 4 + 1 + MaxKeyLength;    // Ref, Child, Key: 54 bytes
+constexpr int PageImageSize = 5 + PageItems * ItemSize;   // 1085
+constexpr int CacheSlots = 10;
+constexpr int CacheBytes = CacheSlots * PageImageSize;    // 10940
+constexpr int EngineMemory = CacheBytes + 2 * CacheSlots + WorkBufferSize;   // 12054
+
+// An open record file. Fill it only through RecordFileOpen; it closes the descriptor (without
+// writing anything) when it goes away unclosed.
+struct RecordFile {
+  int fd = -1;                   // operating-system file, -1 when closed
+  std::int32_t FreeHead = 0;     // header fields as read from record 0 and kept up to date
+  std::int32_t FreeCount = 0;
+  std::int32_t RootPage = 0;
+  std::uint16_t RecordSize = 0;
+  std::int32_t RecordCount = 0;  // records in the file, header included (file length / RecordSize)
+
+  RecordFile() = default;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile();
+};
+
+struct IndexFile;
+
+// One page of the shared cache.
+struct CacheEntry {
+  std::array<std::uint8_t, PageImageSize> image{};   // unpacked page image
+  IndexFile* owner = nullptr;                         // index the page belongs to, none when empty
+  std::int32_t page = 0;                              // page number in that index
+  bool dirty = false;                                 // changed since it was read
+};
+
+// The engine's module state.
+struct EngineState {
+  std::uint16_t EngineStatus = 0;   // result of the last operation, 0 = no error
+  bool EngineOk = true;             // success of the last operation
+  std::int32_t FoundRef = 0;        // the record number every card operation goes through
+  std::array<std::uint8_t, WorkBufferSize> WorkBuffer{};   // header and free-list records
+  std::array<CacheEntry, CacheSlots> PageCache{};
+  std::array<int, CacheSlots> CacheOrder{};   // slot numbers (0-based), least recently used first
+  bool memoryTaken = false;                   // EngineMemory is taken from the heap budget
+};
+
+EngineState& Engine();
+
+// Start-up: status cleared, cache empty and in order 1 … 10. Ends through EngineFail with 1005 when
+// the heap budget holds less than 12054 bytes. Running it again starts afresh (tests).
+void EngineInit();
+
+// Opens an existing file for reading and writing; EngineOk tells whether it could be opened
+// (no failure reaction then). A size outside 14 … 807, a stored size that differs or a damaged
+// header end through EngineFail.
+void RecordFileOpen(RecordFile& handle, const std::string& name, int size);
+// Writes the header as record 0 and closes.
+void RecordFileClose(RecordFile& handle);
+// Reads or writes record n (RecordSize bytes).
+void RecordRead(RecordFile& handle, std::int32_t n, std::uint8_t* buffer);
+void RecordWrite(RecordFile& handle, std::int32_t n, const std::uint8_t* buffer);
+// A record number to write to: the head of the free list, or a new record at the end.
+std::int32_t RecordAllocate(RecordFile& handle);
+// Puts record n on the free list.
+void RecordRelease(RecordFile& handle, std::int32_t n);
+std::int32_t RecordsInUse(const RecordFile& handle);
+
+// Shared by the index layer: the open and header steps, and the check after each step.
+void RecordFileOpenOnly(RecordFile& handle, const std::string& name);
+void RecordFileReadHeader(RecordFile& handle, int size, std::uint16_t sizeDiffersStatus);
+void EngineCheck();   // EngineFail when EngineStatus is not 0
+[[noreturn]] void EngineFailWith(std::uint16_t status);
+
+// Closes the descriptor without writing (a half-opened card file).
+void RecordFileDrop(RecordFile& handle);
+
+// The name itself when such a file exists, else a file of the same directory whose name matches it
+// ignoring ASCII case (card files come from DOS), else the name itself.
+std::string FindFileIgnoringCase(const std::string& name);
+
+// Creates a new, empty record file (header only); false with errno set when it cannot.
+bool RecordFileCreate(const std::string& name, int size, std::int32_t rootPage = 0);
+
+// Little-endian fields.
+inline std::int32_t GetInt32(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                   static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+}
+inline void PutInt32(std::uint8_t* p, std::int32_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  p[0] = static_cast<std::uint8_t>(u);
+  p[1] = static_cast<std::uint8_t>(u >> 8);
+  p[2] = static_cast<std::uint8_t>(u >> 16);
+  p[3] = static_cast<std::uint8_t>(u >> 24);
+}
+inline std::uint16_t GetUint16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+inline void PutUint16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+}  // namespace letters
