@@ -31,7 +31,10 @@ constexpr const char* DiskErrorLines[] = {
 
 Toolkit::Toolkit()
     : hintLine(platform::ScreenRows(), 1, platform::ScreenCols, Colours().FUSSFORE, Colours().FUSSBACK),
+      questionBox(Colours().MSGWFORE, Colours().MSGWBACK, platform::FrameSingle, MessageMargin, true, true,
+                  "Ja/Nein/"),
       msgBox(Colours().MSGWFORE, Colours().MSGWBACK, platform::FrameSingle, MessageMargin, true, true),
+      inputBox(Colours().MSGWFORE, Colours().MSGWBACK, 7, platform::FrameSingle, MessageMargin, true, true, ""),
       waitBox(Colours().MSGWFORE, Colours().MSGWBACK, platform::FrameSingle, MessageMargin, true, true),
       diskErrorBox(Colours().MSGWFORE, Colours().MSGWBACK, platform::FrameSingle, MessageMargin, true, true) {
   int slot = 0;
@@ -69,8 +72,10 @@ void ApplyColours() {
   }
   Toolkit& t = TheToolkit();
   t.hintLine.SetColours(c.FUSSFORE, c.FUSSBACK);
+  t.questionBox.SetColours(c.MSGWFORE, c.MSGWBACK);
   t.msgBox.SetColours(c.MSGWFORE, c.MSGWBACK);
   t.diskErrorBox.SetColours(c.MSGWFORE, c.MSGWBACK);
+  t.inputBox.SetColours(c.MSGWFORE, c.MSGWBACK);
   t.waitBox.SetColours(c.MSGWFORE, c.MSGWBACK);
   for (const auto& listener : t.colourListeners) listener(c);
 }
@@ -78,9 +83,11 @@ void ApplyColours() {
 void ApplyShadow(bool on) {
   Toolkit& t = TheToolkit();
   for (const auto& listener : t.shadowListeners) listener(on);
+  t.questionBox.SetShadow(on);
   t.msgBox.SetShadow(on);
   t.waitBox.SetShadow(on);
   t.diskErrorBox.SetShadow(on);
+  t.inputBox.SetShadow(on);
 }
 
 void AddColourListener(std::function<void(const ColourSettings&)> listener) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/colours.hpp"
+#include "ui/dialogs.hpp"
 #include "ui/windows.hpp"
 
 namespace ui {
@@ -12,7 +13,9 @@ namespace ui {
 // The instances, members in the order they are built (declaration order) and dropped (reverse).
 struct Toolkit {
   MessageLine hintLine;
+  QuestionDialog questionBox;
   OkBox msgBox;
+  InputDialog inputBox;
   MessageBox waitBox;
   OkBox diskErrorBox;
   // Modules outside this layer (the file picker) that take the colours and the shadow setting.

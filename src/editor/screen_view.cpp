@@ -1,0 +1,186 @@
+// The editor screen: text rows, status line, ruler and bottom line.
+#include "editor/screen_view.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "editor/editor_state.hpp"
+#include "editor/line_store.hpp"
+#include "platform/clock.hpp"
+#include "platform/codepage.hpp"
+#include "platform/heap_budget.hpp"
+#include "platform/window_kit.hpp"
+#include "ui/colours.hpp"
+#include "ui/keyboard.hpp"
+#include "ui/toolkit.hpp"
+
+namespace editor {
+
+using platform::Attr;
+using platform::MakeAttr;
+
+namespace {
+
+// Status line columns.
+constexpr int PositionCol = 2;
+constexpr int InsertCol = 50;
+constexpr int MemoryCol = 60;
+constexpr int MemoryShortCol = 63;
+constexpr int AsciiCharCol = 71;
+constexpr int DateCol = 73;
+constexpr int MemoryDigitsMax = 999;   // the figure has three columns
+constexpr int MemoryDigitsMin = -99;
+constexpr Attr DateAttr = MakeAttr(15, 4);   // white on red: the clock is off
+constexpr const char* BottomHints = " F2:Speichern  F3:Laden  Alt-F3:Pick Liste  ESC:Menu    Text:";
+constexpr const char* MailMergeHint = "Serienbriefe / [ESC]: Abbruch";
+
+Attr TextAttr() { return MakeAttr(ui::Colours().BACKFORE, ui::Colours().BACKBACK); }
+Attr PullAttr() { return MakeAttr(ui::Colours().PULLFORE, ui::Colours().PULLBACK); }
+Attr FootAttr() { return MakeAttr(ui::Colours().FUSSFORE, ui::Colours().FUSSBACK); }
+
+int BottomRow() { return platform::ScreenRows(); }
+
+std::string RightAligned(long value, int width) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%*ld", width, value);
+  return buffer;
+}
+
+// The document name without its directory.
+std::string_view BaseName(std::string_view path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool IsMailMerge(std::string_view docName) {
+  const std::string_view name = BaseName(docName);
+  const std::string_view mail = MailMergeDocName;
+  return std::equal(name.begin(), name.end(), mail.begin(), mail.end(),
+                    [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+}
+
+// Recolours cells a … b (columns of the document) of a row where they are visible.
+void HighlightColumns(int row, int firstCol, int lastCol, Attr attr) {
+  const int scroll = Ed().ScrollCol;
+  int a = firstCol - scroll + 1, b = lastCol - scroll + 1;
+  if ((a < 1 && b < 1) || (a > ViewCols && b > ViewCols)) return;
+  a = std::clamp(a, 1, ViewCols);
+  b = std::clamp(b, 1, ViewCols);
+  if (a <= b) platform::AreaColour(a, row, b - a + 1, attr);
+}
+
+void DrawRuler() {
+  const EditorState& ed = Ed();
+  platform::ScreenPut(1, RulerRow, std::string(ViewCols, ' '), TextAttr());
+  const Attr markAttr = MakeAttr(ui::Colours().FUSSBACK, ui::Colours().BACKBACK);
+  auto mark = [&](int col, char c) {
+    if (ed.ScrollCol <= col && col < ed.ScrollCol + ViewCols)
+      platform::ScreenPut(col - ed.ScrollCol + 1, RulerRow, std::string(1, c), markAttr);
+  };
+  mark(ed.LeftMargin, '>');
+  mark(ed.RightMargin, '<');
+}
+
+}  // namespace
+
+int TextRows() { return std::max(platform::ScreenRows() - 3, 0); }
+
+void DrawTextRow(int row, int n, std::string_view text) {
+  const EditorState& ed = Ed();
+  std::string shown(text.substr(0, MaxLineLen));
+  shown.resize(MaxLineLen, ' ');
+  const auto marker = shown.find(HardReturn);
+  if (marker != std::string::npos) shown[marker] = static_cast<char>(ShownHardReturn);
+  platform::ScreenPut(1, row, std::string_view(shown).substr(ed.ScrollCol - 1, ViewCols), TextAttr());
+
+  if (ed.ShowPage && PageOfLine(ed.CurLine) != PageOfLine(ed.TopLine + row - FirstTextRow))
+    platform::AreaColour(1, row, ViewCols, MakeAttr(ui::Colours().BACKFORE, ui::Colours().MSGWBACK));
+
+  const LineStoreState& doc = Doc();
+  if (doc.BlockBeginCol <= doc.BlockEndCol && doc.BlockBeginLine <= doc.BlockEndLine &&
+      n >= doc.BlockBeginLine && n <= doc.BlockEndLine)
+    HighlightColumns(row, doc.BlockBeginCol, doc.BlockEndCol, FootAttr());
+}
+
+void RedrawText() {
+  const int top = Ed().TopLine;
+  for (int r = 1; r <= TextRows(); ++r) DrawTextRow(r + FirstTextRow - 1, top + r - 1, GetLine(top + r - 1));
+}
+
+void RedrawLine(int n) {
+  const int r = n - Ed().TopLine + 1;
+  if (r >= 1 && r <= TextRows()) DrawTextRow(r + FirstTextRow - 1, n, GetLine(n));
+}
+
+void ScrollDown() {
+  ++Ed().TopLine;
+  RedrawText();
+}
+
+void ScrollUp() {
+  --Ed().TopLine;
+  RedrawText();
+}
+
+int CentreTop(int n) {
+  const int rows = platform::ScreenRows();
+  int t = n - rows / 2;
+  while (t + rows - 3 > MaxLines) --t;
+  while (t < 1) ++t;
+  return t;
+}
+
+void UpdateScrollCol() {
+  EditorState& ed = Ed();
+  const int col = std::clamp(ed.CurCol, 1, MaxLineLen);
+  const int scroll = col <= ViewCols ? 1 : ((col - ViewCols - 1) / ScrollStep + 1) * ScrollStep + 1;
+  if (scroll == ed.ScrollCol) return;
+  ed.ScrollCol = scroll;
+  RedrawText();
+  DrawFrame();
+}
+
+void DrawStatus() {
+  const EditorState& ed = Ed();
+  std::string position = Doc().TextSaved ? " " : "*";
+  position += " Zeile " + RightAligned(ed.CurLine, 4) + "  Spalte " + RightAligned(ed.CurCol, 3) +
+              "  Seite " + RightAligned(PageOfLine(ed.CurLine), 4);
+  platform::ScreenPut(PositionCol, StatusRow, position, PullAttr());
+
+  const long freeKb = static_cast<long>((platform::HeapFree() - MemoryReserve) / 1024);
+  platform::ScreenPut(MemoryCol, StatusRow,
+                      RightAligned(std::clamp<long>(freeKb, MemoryDigitsMin, MemoryDigitsMax), 3) + " KB",
+                      PullAttr());
+  if (platform::HeapLargestFree() < MemoryReserve)
+    platform::ScreenPut(MemoryShortCol, StatusRow, "!", PullAttr());
+  platform::ScreenPut(AsciiCharCol, StatusRow, std::string(1, static_cast<char>(ed.AsciiChar)), PullAttr());
+}
+
+void DrawFrame() {
+  const EditorState& ed = Ed();
+  if (IsMailMerge(ed.DocName)) {
+    ui::HintShow(MailMergeHint);
+    return;
+  }
+  platform::ScreenPut(1, StatusRow, std::string(ViewCols, ' '), PullAttr());
+  platform::ScreenPut(AsciiCharCol, StatusRow, std::string(1, static_cast<char>(ed.AsciiChar)), PullAttr());
+
+  std::string bottom = BottomHints;
+  bottom += BaseName(ed.DocName);
+  bottom.resize(ViewCols, ' ');
+  platform::ScreenPut(1, BottomRow(), bottom, FootAttr());
+
+  if (!ed.OverwriteMode) platform::ScreenPut(InsertCol, StatusRow, "INSERT", PullAttr());
+  DrawRuler();
+  if (!ui::Keyboard().ClockOn) platform::ScreenPut(DateCol, StatusRow, DateText(), DateAttr);
+}
+
+std::string DateText() {
+  const platform::LocalTime now = platform::TheClock().Now();
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d.%02d.%02d", now.day % 100, now.month % 100, now.year % 100);
+  return buffer;
+}
+
+}  // namespace editor
