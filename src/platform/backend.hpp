@@ -33,6 +33,8 @@ class Backend {
   virtual void Invalidate() = 0;
   // True when mouse clicks and the wheel are reported as KeyCodes.
   virtual bool HasMouse() { return false; }
+  // Lets up to ms milliseconds pass (animations, pauses); returns early while a key is waiting.
+  virtual void Pause(int ms);
 };
 
 // The backend in use. Tests install a headless one; the program installs the terminal one.

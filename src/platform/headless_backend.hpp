@@ -63,6 +63,7 @@ class HeadlessBackend final : public Backend {
   bool HasColours() override { return colours_; }
   void Invalidate() override { ++invalidations_; }
   bool HasMouse() override { return mouse_; }
+  void Pause(int ms) override { clock_.Advance(ms); }
 
   void SetSize(TerminalSize size) { size_ = size; }
   void SetColours(bool on) { colours_ = on; }

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <optional>
-#include <thread>
 
 #include "platform/backend.hpp"
 #include "platform/heap_budget.hpp"
@@ -403,12 +401,7 @@ void WarnBeep() {
 }
 
 void PauseUnlessKey(int ms) {
-  if (!HasBackend()) return;
-  constexpr int SliceMs = 5;
-  for (int waited = 0; waited < ms; waited += SliceMs) {
-    if (TheBackend().KeyWaiting()) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(SliceMs, ms - waited)));
-  }
+  if (HasBackend()) TheBackend().Pause(ms);
 }
 
 Adapter GetAdapter() {
