@@ -1,0 +1,23 @@
+// Key file playback: a text file typed into the document as if its characters were keys
+// (Ctrl-F3, and the loading by typing of the file menu). It runs until the file's end.
+#pragma once
+#include <optional>
+#include <string_view>
+
+#include "platform/keys.hpp"
+
+namespace editor {
+
+// Opens the file (an operating-system path) as KeyFile and switches the editor's input to it;
+// false, with the keyboard kept, when it cannot be opened.
+bool StartKeyFile(std::string_view osPath);
+// True while keys come from KeyFile.
+bool KeyFilePlaying();
+// The next character of KeyFile as a key (typed when above 31). At the file's end the file is
+// closed, the keyboard takes over and nothing comes back. A byte 0xFF (a paragraph end in the
+// program's own files, followed by its line end) is passed over.
+std::optional<platform::KeyEvent> NextKeyFileKey();
+// Closes KeyFile and gives the input back to the keyboard.
+void StopKeyFile();
+
+}  // namespace editor
