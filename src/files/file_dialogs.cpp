@@ -1,0 +1,55 @@
+// The file operations' dialogs with the user, over the toolkit's instances.
+#include "files/file_dialogs.hpp"
+
+#include "files/file_routines.hpp"
+#include "platform/codepage.hpp"
+#include "ui/dialogs.hpp"
+#include "ui/keyboard.hpp"
+#include "ui/line_input.hpp"
+#include "ui/toolkit.hpp"
+
+namespace files {
+
+namespace {
+
+constexpr int RecognitionTextWidth = 30;
+
+// Arrows, " bewegt Balken, ", the Enter sign, " anwählen, Ctrl+Lw wechseln, [ESC] abbrechen".
+std::string PickerHintText() {
+  return std::string("\x12\x1D") + platform::Cp437FromUtf8(" bewegt Balken, ") + "\x11\xD9" +
+         platform::Cp437FromUtf8(" anwählen, Ctrl+Lw wechseln, [ESC] abbrechen");
+}
+
+}  // namespace
+
+void ShowFileMessage(std::string_view text) { ui::ShowMessage(text); }
+
+void ReportFileError(std::string_view name, std::string_view utf8Text) {
+  std::string shown = FileNameOnly(name);
+  if (shown.empty()) shown = std::string(name);   // a directory: its whole path
+  ShowFileMessage(shown + platform::Cp437FromUtf8(utf8Text));
+}
+
+bool AskYes(std::string_view question) { return ui::AskYesNo(question); }
+
+bool AskText(std::string_view prompt, int width, std::string& value) {
+  std::string edited = value;
+  ui::InputBox().Ask(prompt, std::string(static_cast<std::size_t>(width), ui::PicAny), edited);
+  if (ui::LastExit() == ui::ExitEsc || ui::LastExit() == ui::ExitUp) return false;
+  value = edited;
+  return true;
+}
+
+void AskRecognitionText(std::string& text) {
+  AskText(platform::Cp437FromUtf8("Erkennungstext"), RecognitionTextWidth, text);
+}
+
+void WaitOpen(std::string_view text) { ui::WaitBoxOpen(text); }
+void WaitClose() { ui::WaitBoxClose(); }
+
+platform::KeyCode NextKey() { return ui::ReadKeyCode(); }
+
+PickerHint::PickerHint() { ui::HintShowSaved(PickerHintText()); }
+PickerHint::~PickerHint() { ui::HintRestore(); }
+
+}  // namespace files

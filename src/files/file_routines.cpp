@@ -1,0 +1,184 @@
+// Small file and path routines, and the start directory.
+#include "files/file_routines.hpp"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <vector>
+
+#include "files/file_messages.hpp"
+#include "platform/codepage.hpp"
+#include "platform/heap_budget.hpp"
+
+namespace files {
+
+namespace {
+
+struct FileRoutinesState {
+  std::string startDir;   // the current directory at start-up, with "/" at its end
+};
+
+FileRoutinesState state;
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  return true;
+}
+
+bool IsRegularFile(const std::string& osName) {
+  struct stat st {};
+  return ::stat(osName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
+  if (part.size() > text.size()) return false;
+  for (std::size_t i = 0; i + part.size() <= text.size(); ++i)
+    if (EqualIgnoringCase(text.substr(i, part.size()), part)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string OsPath(std::string_view name) { return platform::Utf8FromCp437(name); }
+
+std::optional<std::string> ProgramName(std::string_view osName) {
+  std::string name = platform::Cp437FromUtf8(osName);
+  if (platform::Utf8FromCp437(name) != osName) return std::nullopt;
+  return name;
+}
+
+std::optional<std::string> FindExisting(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  std::string exact(name);
+  if (IsRegularFile(OsPath(exact))) return exact;
+  std::string dir = DirectoryPart(name);
+  std::string base = FileNameOnly(name);
+  if (base.empty()) return std::nullopt;
+  DIR* d = ::opendir(dir.empty() ? "." : OsPath(dir).c_str());
+  if (d == nullptr) return std::nullopt;
+  std::optional<std::string> found;
+  while (dirent* e = ::readdir(d)) {
+    std::optional<std::string> entry = ProgramName(e->d_name);
+    if (!entry || !EqualIgnoringCase(*entry, base)) continue;
+    if (IsRegularFile(OsPath(dir + *entry))) {
+      found = dir + *entry;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+bool FileExists(std::string_view name) {
+  std::optional<std::string> real = FindExisting(name);
+  return real && ::access(OsPath(*real).c_str(), R_OK) == 0;
+}
+
+std::string StripExtension(std::string_view name) {
+  for (std::size_t i = name.size(); i > 0; --i) {
+    char c = name[i - 1];
+    if (c == PathSep) break;
+    if (c == '.') return std::string(name.substr(0, i - 1));
+  }
+  return std::string(name);
+}
+
+std::string FileNameOnly(std::string_view path) {
+  std::size_t slash = path.rfind(PathSep);
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string DirectoryPart(std::string_view path) {
+  std::size_t slash = path.rfind(PathSep);
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = AsciiUpper(c);
+  return out;
+}
+
+void MakeFullPath(std::string& name) {
+  if (name.empty() || name.front() == PathSep) return;
+  // A name relative to a directory is made absolute too, so that it still means the same file
+  // after the current directory changed; only a bare name is upper-cased.
+  if (name.find(PathSep) != std::string::npos)
+    name = CurrentDirectory() + name;
+  else
+    name = CurrentDirectory() + UpperCase(name);
+}
+
+bool DeleteFile(std::string_view name) {
+  std::optional<std::string> real = FindExisting(name);
+  if (!real) return true;
+  return ::unlink(OsPath(*real).c_str()) == 0;
+}
+
+std::string BackupName(std::string_view name) {
+  std::string wanted = StripExtension(name) + std::string(BackupExtension);
+  std::optional<std::string> existing = FindExisting(wanted);
+  return existing ? *existing : wanted;
+}
+
+BackupResult MakeBackupQuiet(std::string_view name) {
+  std::optional<std::string> real = FindExisting(name);
+  if (!real || ContainsIgnoringCase(FileNameOnly(*real), BackupExtension)) return BackupResult::NotNeeded;
+  // rename replaces an older back-up in one step, so no moment exists without one of them.
+  std::string backup = BackupName(*real);
+  if (::rename(OsPath(*real).c_str(), OsPath(backup).c_str()) != 0) return BackupResult::Failed;
+  return BackupResult::Made;
+}
+
+BackupResult MakeBackup(std::string_view name) {
+  BackupResult result = MakeBackupQuiet(name);
+  if (result == BackupResult::Failed) ReportFileError(name, TextBackupFailed);
+  return result;
+}
+
+std::uint32_t FileSizeOf(std::string_view name) {
+  std::optional<std::string> real = FindExisting(name);
+  if (!real) return 0;
+  struct stat st {};
+  if (::stat(OsPath(*real).c_str(), &st) != 0) return 0;
+  return static_cast<std::uint32_t>(st.st_size);
+}
+
+std::int64_t FreeMemory() {
+  std::int64_t free = platform::HeapFree();
+  return free > FreeMemoryShownMax ? FreeMemoryShownMax : free;
+}
+
+std::string CurrentDirectory() {
+  std::vector<char> buffer(PATH_MAX + 1);
+  if (::getcwd(buffer.data(), buffer.size()) == nullptr) return {};
+  std::optional<std::string> dir = ProgramName(buffer.data());
+  if (!dir) return {};
+  if (dir->empty() || dir->back() != PathSep) dir->push_back(PathSep);
+  return *dir;
+}
+
+bool ChangeDirectory(std::string_view dir) {
+  if (dir.empty()) return false;
+  return ::chdir(OsPath(dir).c_str()) == 0;
+}
+
+void SaveStartDir() { state.startDir = CurrentDirectory(); }
+
+const std::string& StartDir() { return state.startDir; }
+
+bool BackToStartDir() {
+  if (state.startDir.empty() || ChangeDirectory(state.startDir)) return true;
+  ReportFileError(state.startDir, TextDirectoryFailed);
+  return false;
+}
+
+}  // namespace files

@@ -1,0 +1,75 @@
+// Small file and path routines used throughout the program, and the start directory.
+// Names are code page 437 strings with "/" between directories; they become UTF-8 only at the
+// operating system. A name that does not exist exactly is found ignoring ASCII case, as DOS did.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace files {
+
+constexpr char PathSep = '/';
+constexpr std::string_view BackupExtension = ".BAK";
+
+// The operating system's form of a program name (UTF-8), and back (nothing when the name
+// holds a character that code page 437 lacks).
+std::string OsPath(std::string_view name);
+std::optional<std::string> ProgramName(std::string_view osName);
+
+// The name of the existing file (not a directory) that the name means: the name itself, or a
+// file in the same directory whose name matches ignoring ASCII case. Nothing when none exists.
+std::optional<std::string> FindExisting(std::string_view name);
+
+// True when the name is not empty and names a file that can be opened for reading.
+bool FileExists(std::string_view name);
+
+// The name without its extension: the part before the last "." of the last path component.
+std::string StripExtension(std::string_view name);
+// The part after the last "/", or the whole name.
+std::string FileNameOnly(std::string_view path);
+// The part up to and including the last "/", or empty.
+std::string DirectoryPart(std::string_view path);
+// A name without a directory gets the current directory in front and its own characters
+// upper-cased; a relative name with a directory gets the current directory in front; an
+// absolute name stays as it is.
+void MakeFullPath(std::string& name);
+std::string UpperCase(std::string_view text);   // ASCII letters only, as DOS names
+
+// Erases the file if it exists; false when it exists and could not be erased.
+bool DeleteFile(std::string_view name);
+
+enum class BackupResult : std::uint8_t { Made, NotNeeded, Failed };
+// When the file exists and is not itself a back-up (".BAK" in its name), it becomes
+// StripExtension(name) + ".BAK", replacing an older back-up. Failed: nothing was renamed.
+BackupResult MakeBackupQuiet(std::string_view name);
+// The same, reporting a failure in the message box.
+BackupResult MakeBackup(std::string_view name);
+// The back-up name of a file, an existing back-up of another case preferred.
+std::string BackupName(std::string_view name);
+
+// Size in bytes, 0 when the file does not exist.
+std::uint32_t FileSizeOf(std::string_view name);
+
+// Bytes free for the program: the heap budget, limited to what the info box can show.
+std::int64_t FreeMemory();
+constexpr std::int64_t FreeMemoryShownMax = 999999;
+
+// The current directory with a "/" at its end; empty when it cannot be read.
+std::string CurrentDirectory();
+// Changes the current directory; false on failure (nothing changed).
+bool ChangeDirectory(std::string_view dir);
+
+// StartDir := the current directory (once at start-up).
+void SaveStartDir();
+const std::string& StartDir();
+// Back to StartDir; a failure is reported in the message box and false returned.
+bool BackToStartDir();
+
+// Drive letters do not exist here.
+inline int LastDrive() { return 0; }
+
+// Reports a failure of a file operation: the name without its directory, then the text.
+void ReportFileError(std::string_view name, std::string_view utf8Text);
+
+}  // namespace files

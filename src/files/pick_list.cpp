@@ -1,0 +1,200 @@
+// The pick list: its file format, its update after loads and saves, and its menu.
+#include "files/pick_list.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "editor/editor_state.hpp"
+#include "editor/line_store.hpp"
+#include "files/file_messages.hpp"
+#include "files/file_routines.hpp"
+#include "files/file_dialogs.hpp"
+#include "files/popup_menu.hpp"
+#include "files/safe_write.hpp"
+#include "platform/codepage.hpp"
+#include "ui/colours.hpp"
+
+namespace files {
+
+namespace {
+
+constexpr int PickItemNameWidth = 13;
+constexpr int PickItemTextWidth = 31;
+constexpr std::string_view PickMenuTitle = "M,[ Pick-List ]";
+constexpr std::string_view PickLastItem = "    - keine Datei auswählen - [ESC] Taste -    ";
+constexpr std::string_view NoPickList = "Keine Pick-Liste gefunden!";
+constexpr int SelectedFore = 15, SelectedBack = 0;
+
+PickMenuPos menuPos;   // where the pick menu opens next
+
+std::string ReadString(const PickEntry& e, std::size_t offset, std::size_t max) {
+  std::size_t length = std::min<std::size_t>(e.bytes[offset], max);
+  return std::string(reinterpret_cast<const char*>(&e.bytes[offset + 1]), length);
+}
+
+void WriteString(PickEntry& e, std::size_t offset, std::size_t max, std::string_view text) {
+  std::size_t length = std::min(text.size(), max);
+  std::fill_n(&e.bytes[offset], max + 1, std::uint8_t{0});
+  e.bytes[offset] = static_cast<std::uint8_t>(length);
+  std::copy_n(text.begin(), length, &e.bytes[offset + 1]);
+}
+
+std::string PadRight(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+// Reads the file into the table. Nothing (and no message) when there is no file; reported when
+// one exists but cannot be read or has the wrong size.
+enum class ReadResult { Read, Missing, Failed };
+ReadResult ReadPickFile(PickTable& table) {
+  std::optional<std::string> real = FindExisting(PickFilePath());
+  if (!real) return ReadResult::Missing;
+  std::ifstream in(OsPath(*real), std::ios::binary);
+  std::string bytes;
+  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::optional<PickTable> parsed;
+  if (in.bad() || !(parsed = ParsePickFile(bytes))) {
+    ReportFileError(PickFilePath(), TextNotRead);
+    return ReadResult::Failed;
+  }
+  table = *parsed;
+  return ReadResult::Read;
+}
+
+PickState CurrentState() {
+  const editor::EditorState& ed = editor::Ed();
+  return PickState{ed.LeftMargin, ed.RightMargin, ed.CurCol, ed.CurLine, ed.OverwriteMode, ed.Justify};
+}
+
+// Takes a saved state over; values a damaged file could hold outside the editor's ranges are
+// kept from the current state instead.
+void RestoreState(const PickState& s) {
+  editor::EditorState& ed = editor::Ed();
+  if (s.LeftMargin >= 1 && s.LeftMargin < s.RightMargin && s.RightMargin <= editor::MaxLineLen) {
+    ed.LeftMargin = s.LeftMargin;
+    ed.RightMargin = s.RightMargin;
+  }
+  if (s.CurCol >= 1 && s.CurCol <= editor::MaxLineLen) ed.CurCol = s.CurCol;
+  if (s.CurLine >= 1 && s.CurLine <= editor::MaxLines) ed.CurLine = s.CurLine;
+  ed.OverwriteMode = s.OverwriteMode;
+  ed.Justify = s.Justify;
+}
+
+}  // namespace
+
+std::string PickEntry::Name() const { return ReadString(*this, OffName, PickNameMax); }
+void PickEntry::SetName(std::string_view name) { WriteString(*this, OffName, PickNameMax, name); }
+std::string PickEntry::Text() const { return ReadString(*this, OffText, PickTextMax); }
+void PickEntry::SetText(std::string_view text) { WriteString(*this, OffText, PickTextMax, text); }
+
+PickState StateOf(const PickEntry& e) {
+  PickState s;
+  s.LeftMargin = e.bytes[OffLeft];
+  s.RightMargin = e.bytes[OffRight];
+  s.CurCol = e.bytes[OffCol];
+  s.CurLine = e.bytes[OffLine] | (e.bytes[OffLine + 1] << 8);
+  s.OverwriteMode = e.bytes[OffOverwrite] != 0;
+  s.Justify = e.bytes[OffJustify] != 0;
+  return s;
+}
+
+void SetState(PickEntry& e, const PickState& s) {
+  e.bytes[OffLeft] = static_cast<std::uint8_t>(s.LeftMargin);
+  e.bytes[OffRight] = static_cast<std::uint8_t>(s.RightMargin);
+  e.bytes[OffCol] = static_cast<std::uint8_t>(s.CurCol);
+  e.bytes[OffLine] = static_cast<std::uint8_t>(s.CurLine & 0xFF);
+  e.bytes[OffLine + 1] = static_cast<std::uint8_t>((s.CurLine >> 8) & 0xFF);
+  e.bytes[OffOverwrite] = s.OverwriteMode ? 1 : 0;
+  e.bytes[OffJustify] = s.Justify ? 1 : 0;
+}
+
+std::optional<PickTable> ParsePickFile(std::string_view bytes) {
+  if (bytes.size() != PickFileSize) return std::nullopt;
+  PickTable table;
+  for (int i = 0; i < PickEntries; ++i)
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(i * PickRecordSize), PickRecordSize,
+                table[i].bytes.begin());
+  return table;
+}
+
+std::string SerialisePickFile(const PickTable& table) {
+  std::string out;
+  out.reserve(PickFileSize);
+  for (const PickEntry& e : table) out.append(reinterpret_cast<const char*>(e.bytes.data()), PickRecordSize);
+  return out;
+}
+
+bool MoveToFront(PickTable& table, std::string_view name, PickMode mode, const PickState& state) {
+  int found = -1;
+  for (int i = 0; i < PickEntries; ++i)
+    if (!table[i].Free() && table[i].Name() == name) found = i;
+  PickEntry front;
+  if (found >= 0) {
+    front = table[found];
+    std::move(table.begin() + found + 1, table.end(), table.begin() + found);
+    table.back() = PickEntry{};
+  }
+  std::move_backward(table.begin(), table.end() - 1, table.end());
+  if (found < 0) front.SetName(name);
+  if (found < 0 || mode == PickMode::Save) SetState(front, state);
+  table.front() = front;
+  return found < 0;
+}
+
+std::string PickFilePath() {
+  return StartDir().empty() ? std::string(PickFileName) : StartDir() + std::string(PickFileName);
+}
+
+void PickUpdate(std::string_view name, PickMode mode) {
+  if (name.find(WorkFileMark) != std::string_view::npos) return;
+  PickTable table{};
+  if (ReadPickFile(table) == ReadResult::Failed) return;   // a damaged list is not overwritten
+  bool isNew = MoveToFront(table, name, mode, CurrentState());
+  if (isNew && mode == PickMode::Save) {
+    std::string text = table.front().Text();
+    AskRecognitionText(text);
+    table.front().SetText(text);
+  }
+  if (mode == PickMode::Load) RestoreState(StateOf(table.front()));
+  WriteOutcome written = WriteFileSafely(PickFilePath(), SerialisePickFile(table), false);
+  if (!written.Ok()) ReportFileError(PickFilePath(), TextNotSaved);
+}
+
+PickMenuPos& PickMenuPosition() { return menuPos; }
+
+std::string ChoosePick() {
+  const std::string esc(1, '\x1B');
+  const ui::ColourSettings& colours = ui::Colours();
+  SetPopupSpacingThreshold(1);
+  PopupColours(colours.PULLFORE, colours.PULLBACK, SelectedFore, SelectedBack, ui::HighlightColour);
+  PopupShadow(colours.ShadowOn);
+  PickTable table{};
+  ReadResult read = ReadPickFile(table);
+  if (read == ReadResult::Missing) ShowFileMessage(platform::Cp437FromUtf8(NoPickList));
+  if (read != ReadResult::Read) return esc;
+
+  std::string items;
+  int used = 0;
+  for (const PickEntry& e : table) {
+    if (e.Free()) continue;
+    items += " " + PadRight(FileNameOnly(e.Name()), PickItemNameWidth) + " : " +
+             PadRight(e.Text(), PickItemTextWidth) + "\\";
+    ++used;
+  }
+  items += platform::Cp437FromUtf8(PickLastItem) + "\\";
+
+  int choice = 0;
+  PopupMenu(choice, menuPos.col, menuPos.row, PickMenuTitle, items);
+  PopupClose();
+  if (choice < 1 || choice > used) return esc;
+  int seen = 0;
+  for (const PickEntry& e : table) {
+    if (e.Free() || ++seen != choice) continue;
+    return FileExists(e.Name()) ? e.Name() : esc;
+  }
+  return esc;
+}
+
+}  // namespace files

@@ -1,0 +1,103 @@
+// Writing a file through a temporary file and a rename.
+#include "files/safe_write.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+
+#include "files/file_routines.hpp"
+
+namespace files {
+
+namespace {
+
+struct SafeWriteState {
+  WriteFunction write = nullptr;   // nullptr: ::write
+  unsigned counter = 0;            // makes the temporary names of one process differ
+};
+
+SafeWriteState state;
+
+ssize_t SystemWrite(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
+
+// A short name in the target's directory, so that the final rename stays on one file system.
+std::string TemporaryName(const std::string& directory, const char* kind) {
+  return directory + "~wm" + std::to_string(::getpid()) + "-" + std::to_string(++state.counter) + kind;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  WriteFunction write = state.write ? state.write : SystemWrite;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+WriteOutcome Fail(WriteStep step, int error, const std::string& temp) {
+  if (!temp.empty()) ::unlink(OsPath(temp).c_str());
+  return WriteOutcome{step, error, {}};
+}
+
+// Makes the old file the back-up without a moment in which neither exists: a second link to it
+// replaces the back-up in one rename. Where links are not possible the file itself is renamed;
+// movedAway then tells the caller to put it back if the final rename fails.
+bool RotateBackup(const std::string& path, bool& movedAway) {
+  std::string backup = BackupName(path);
+  std::string link = TemporaryName(DirectoryPart(path), ".lnk");
+  if (::link(OsPath(path).c_str(), OsPath(link).c_str()) == 0) {
+    if (::rename(OsPath(link).c_str(), OsPath(backup).c_str()) == 0) return true;
+    ::unlink(OsPath(link).c_str());
+    return false;
+  }
+  if (::rename(OsPath(path).c_str(), OsPath(backup).c_str()) != 0) return false;
+  movedAway = true;
+  return true;
+}
+
+}  // namespace
+
+void SetWriteFunction(WriteFunction write) { state.write = write; }
+
+WriteOutcome WriteFileSafely(std::string_view name, std::string_view bytes, bool makeBackup) {
+  std::optional<std::string> existing = FindExisting(name);
+  std::string path = existing ? *existing : std::string(name);
+  std::string temp = TemporaryName(DirectoryPart(path), ".tmp");
+
+  struct stat old {};
+  bool hadOld = existing && ::stat(OsPath(path).c_str(), &old) == 0;
+  int fd = ::open(OsPath(temp).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return Fail(WriteStep::Create, errno, {});
+  if (hadOld) ::fchmod(fd, old.st_mode & 07777);   // the new file keeps the old one's permissions
+  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
+    int error = errno;
+    ::close(fd);
+    return Fail(WriteStep::Write, error, temp);
+  }
+  if (::close(fd) != 0) return Fail(WriteStep::Write, errno, temp);
+
+  bool movedAway = false;
+  std::string upperName = UpperCase(FileNameOnly(path));
+  bool isBackup = upperName.find(BackupExtension) != std::string::npos;
+  if (makeBackup && hadOld && !isBackup && !RotateBackup(path, movedAway))
+    return Fail(WriteStep::Backup, errno, temp);
+
+  if (::rename(OsPath(temp).c_str(), OsPath(path).c_str()) != 0) {
+    int error = errno;
+    if (movedAway) ::rename(OsPath(BackupName(path)).c_str(), OsPath(path).c_str());
+    return Fail(WriteStep::Replace, error, temp);
+  }
+  return WriteOutcome{WriteStep::Done, 0, path};
+}
+
+}  // namespace files

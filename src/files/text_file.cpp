@@ -1,0 +1,249 @@
+// Loading and saving documents and blocks.
+#include "files/text_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "editor/editor_state.hpp"
+#include "editor/line_store.hpp"
+#include "editor/screen_view.hpp"
+#include "files/file_dialogs.hpp"
+#include "files/file_messages.hpp"
+#include "files/file_picker.hpp"
+#include "files/file_routines.hpp"
+#include "files/pick_list.hpp"
+#include "files/safe_write.hpp"
+#include "files/text_format.hpp"
+#include "platform/codepage.hpp"
+
+namespace files {
+
+namespace {
+
+constexpr std::string_view TextExtension = ".TXT";
+constexpr std::string_view FlowingExtension = ".ASC";
+
+TextFileState state;
+
+const std::string EscName(1, Esc);
+
+bool HasWildcard(std::string_view name) { return name.find_first_of("?*") != std::string_view::npos; }
+
+std::string Trim(std::string_view text) {
+  std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  std::size_t end = text.find_last_not_of(' ');
+  return std::string(text.substr(start, end - start + 1));
+}
+
+// The prompt for a file to read: the name entered, a mask resolved through the picker, Esc when
+// cancelled or not found.
+std::string AskFileToRead(std::string_view prompt, std::string& lastEntry) {
+  if (!AskText(platform::Cp437FromUtf8(prompt), NamePromptWidth, lastEntry)) return EscName;
+  lastEntry = Trim(lastEntry);
+  if (lastEntry.empty()) lastEntry = std::string(DefaultLoadMask);
+  std::string name = lastEntry;
+  if (HasWildcard(name)) {
+    PickerHint hint;
+    name = ChooseFile(name);
+  }
+  if (name != EscName && !FileExists(name)) {
+    ReportFileError(name, TextNotFound);
+    return EscName;
+  }
+  return name;
+}
+
+void EndOfLoad() {
+  BackToStartDir();
+  Picker().PickerDrives = false;
+}
+
+// The name to save under: DocName, or what the user enters. Nothing when cancelled.
+std::optional<std::string> AskFileToWrite(bool ask, bool block, SaveForm form) {
+  std::string name = block ? std::string() : editor::Ed().DocName;
+  if (!ask && name != NewDocName) return name;
+  std::string prompt = std::string(block ? "Block" : "Text") + " speichern";
+  if (!AskText(prompt, NamePromptWidth, name)) return std::nullopt;
+  name = Trim(name);
+  if (name.empty() || FileNameOnly(name).empty()) return std::nullopt;
+  if (FileNameOnly(name).find('.') == std::string::npos)
+    name += form == SaveForm::Flowing ? FlowingExtension : TextExtension;
+  name = DirectoryPart(name) + UpperCase(FileNameOnly(name));
+  if (FileExists(name) &&
+      !AskYes(FileNameOnly(name) + platform::Cp437FromUtf8(" existiert bereits. Überschreiben?")))
+    return std::nullopt;
+  return name;
+}
+
+}  // namespace
+
+TextFileState& TextFiles() { return state; }
+void ResetTextFiles() { state = TextFileState{}; }
+
+bool ReadWholeFile(std::string_view name, std::string& bytes) {
+  std::optional<std::string> real = FindExisting(name);
+  if (!real) return false;
+  int fd = ::open(OsPath(*real).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bytes.clear();
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return false;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+ReadOutcome ReadIntoDocument(std::string_view bytes, int at, bool insert) {
+  editor::LineStoreState& doc = editor::Doc();
+  ReadOutcome out;
+  TextReader reader(bytes);
+  doc.MemFullShown = false;   // only a shortage met by this read stops it
+  int n = at;
+  while (reader.HasMore() && n <= editor::MaxLines && !doc.MemFullShown) {
+    if (insert && !editor::InsertLines(n, 1)) break;
+    std::string_view line = reader.Next();
+    out.longest = std::max(out.longest, static_cast<int>(line.size()));
+    editor::StoreLine(n, line);
+    if (doc.MemFullShown) {
+      out.complete = false;
+      return out;
+    }
+    ++out.lines;
+    ++n;
+  }
+  out.complete = !reader.HasMore();
+  return out;
+}
+
+void LoadText(bool ask) {
+  editor::EditorState& ed = editor::Ed();
+  Picker().PickerDrives = true;
+  const std::string remembered = ed.DocName;
+  if (ask) {
+    std::string name = AskFileToRead("Text laden", state.LoadMask);
+    if (name == EscName) {
+      ed.DocName = remembered;
+      EndOfLoad();
+      return;
+    }
+    ed.DocName = name;
+  }
+
+  std::string bytes;
+  if (FindExisting(ed.DocName)) {
+    if (!ReadWholeFile(ed.DocName, bytes)) {
+      // Read nothing rather than half a file: the document in memory stays as it was.
+      ReportFileError(ed.DocName, TextNotRead);
+      ed.DocName = remembered;
+      EndOfLoad();
+      return;
+    }
+    editor::ClearDocument();
+    WaitOpen(FileNameOnly(ed.DocName) + platform::Cp437FromUtf8(TextBeingLoaded));
+    ReadOutcome read = ReadIntoDocument(bytes, 1, false);
+    if (read.longest > ed.RightMargin) ed.RightMargin = read.longest - 1;
+    WaitClose();
+    if (!read.complete) ReportFileError(ed.DocName, TextNotFullyLoaded);
+    editor::Doc().TextSaved = true;
+  }
+
+  MakeFullPath(ed.DocName);
+  PickUpdate(ed.DocName, PickMode::Load);
+  ed.TopLine = editor::CentreTop(ed.CurLine);
+  editor::RedrawText();
+  EndOfLoad();
+}
+
+void LoadBlock() {
+  editor::EditorState& ed = editor::Ed();
+  editor::LineStoreState& doc = editor::Doc();
+  Picker().PickerDrives = true;
+  std::string name = AskFileToRead("Block laden", state.BlockLoadName);
+  std::string bytes;
+  if (name != EscName && !ReadWholeFile(name, bytes)) {
+    ReportFileError(name, TextNotRead);
+    name = EscName;
+  }
+  if (name != EscName) {
+    doc.BlockBeginCol = 1;
+    doc.BlockEndCol = editor::MaxLineLen;
+    WaitOpen(FileNameOnly(name) + platform::Cp437FromUtf8(TextBeingLoaded));
+    ReadOutcome read = ReadIntoDocument(bytes, ed.CurLine, true);
+    doc.BlockBeginLine = ed.CurLine;
+    doc.BlockEndLine = ed.CurLine + read.lines - 1;
+    WaitClose();
+    if (!read.complete) ReportFileError(name, TextNotFullyLoaded);
+  }
+  EndOfLoad();
+}
+
+bool SaveText(bool ask, int first, int last, SaveForm form) {
+  editor::EditorState& ed = editor::Ed();
+  editor::LineStoreState& doc = editor::Doc();
+  const bool block = first != 1 || last != doc.LastLine;
+  std::optional<std::string> name = AskFileToWrite(ask, block, form);
+  if (!name) return false;
+
+  std::string bytes = EncodeDocument(first, last, form == SaveForm::Flowing, ed.Justify);
+  WaitOpen(FileNameOnly(*name) + platform::Cp437FromUtf8(TextBeingSaved));
+  WriteOutcome written = WriteFileSafely(*name, bytes, true);
+  WaitClose();
+  if (!written.Ok()) {
+    ReportFileError(*name, TextNotSaved);
+    return false;
+  }
+  if (block) {
+    doc.BlockBeginCol = 1;
+    doc.BlockEndCol = editor::MaxLineLen;
+    return true;
+  }
+  ed.DocName = *name;
+  MakeFullPath(ed.DocName);
+  PickUpdate(ed.DocName, PickMode::Save);
+  doc.TextSaved = true;
+  ed.KeysSinceSave = 0;
+  return true;
+}
+
+void SaveBlock() {
+  editor::LineStoreState& doc = editor::Doc();
+  if (!editor::BlockMarked()) return;
+  SaveText(true, doc.BlockBeginLine, doc.BlockEndLine, SaveForm::Text);
+}
+
+std::string ChooseKeyFile() {
+  std::string name = ChooseAnyFile();
+  std::string path;
+  if (name != EscName && FileExists(name)) {
+    std::optional<std::string> real = FindExisting(name);
+    path = OsPath(real->front() == PathSep ? *real : CurrentDirectory() + *real);
+  }
+  BackToStartDir();
+  return path;
+}
+
+bool QuickSave() { return SaveText(false, 1, editor::Doc().LastLine, SaveForm::Text); }
+
+void WarnUnsaved() {
+  if (editor::Doc().TextSaved) return;
+  std::string question = platform::Cp437FromUtf8("WARNUNG: ") + "\"" + FileNameOnly(editor::Ed().DocName) + "\"" +
+                         platform::Cp437FromUtf8(" wurde verändert! Speichern?");
+  if (AskYes(question)) QuickSave();
+}
+
+}  // namespace files

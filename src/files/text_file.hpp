@@ -1,0 +1,57 @@
+// Moving documents between the line store and files: loading and saving the document, reading a
+// file in as a block (^KR), writing the block (^KW), and the warning about unsaved changes.
+// A save never loses data: when it fails, the old file, the document and TextSaved stay.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace files {
+
+constexpr std::string_view NewDocName = "NONAME.TXT";
+constexpr std::string_view DefaultLoadMask = "*.TXT";
+constexpr int NamePromptWidth = 60;
+
+struct TextFileState {
+  std::string LoadMask = std::string(DefaultLoadMask);        // last entry of "Text laden"
+  std::string BlockLoadName = std::string(DefaultLoadMask);   // last entry of "Block laden"
+};
+TextFileState& TextFiles();
+void ResetTextFiles();
+
+enum class SaveForm : bool { Text = false, Flowing = true };
+
+// Loads the document. ask: prompt for a name (a mask goes through the file picker); otherwise
+// DocName as the caller set it (a file that cannot be opened leaves an empty document of that name).
+void LoadText(bool ask);
+// ^KR: reads a file in before the cursor line and marks it as a whole-line block.
+void LoadBlock();
+// Saves lines first … last. A range other than the whole document is a block save, which asks
+// for a name of its own and leaves DocName alone. Returns true when the file was written.
+bool SaveText(bool ask, int first, int last, SaveForm form);
+// F2, auto-save, the warning and the letters: the whole document under DocName.
+bool QuickSave();
+// ^KW: the marked block's lines in text form under a name asked for ("Es ist kein Block
+// markiert!" without a block).
+void SaveBlock();
+// With unsaved changes asks whether to save them first.
+void WarnUnsaved();
+
+// Loading by typing: the picker chooses any file; its operating-system path (absolute) for the
+// editor's key-file playback, or empty when nothing was chosen or the file does not exist.
+// The current directory returns to the start directory.
+std::string ChooseKeyFile();
+
+// The outcome of reading a file's bytes into the line store from line `at` on.
+struct ReadOutcome {
+  int lines = 0;           // file lines stored
+  int longest = 0;         // length of the longest of them (as read, at most 140)
+  bool complete = true;    // false when lines were left over (9999 lines, or memory full)
+};
+// Stores the lines of bytes as document lines at, at + 1, … (insert: a blank line is opened for
+// each one first).
+ReadOutcome ReadIntoDocument(std::string_view bytes, int at, bool insert);
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(std::string_view name, std::string& bytes);
+
+}  // namespace files

@@ -1,0 +1,86 @@
+// The byte formats of documents on disk.
+#include "files/text_format.hpp"
+
+#include "editor/line_store.hpp"
+
+namespace files {
+
+namespace {
+
+std::string_view TrimRightBlanks(std::string_view text) {
+  std::size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+std::string_view TrimLeftBlanks(std::string_view text) {
+  std::size_t start = text.find_first_not_of(' ');
+  return start == std::string_view::npos ? std::string_view() : text.substr(start);
+}
+
+// Words one blank apart, no blanks around them.
+std::string CompressWords(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t start = text.find_first_not_of(' ', i);
+    if (start == std::string_view::npos) break;
+    std::size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (!out.empty()) out.push_back(' ');
+    out.append(text.substr(start, end - start));
+    i = end;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool TextReader::HasMore() const { return pos_ < bytes_.size() && bytes_[pos_] != DosEndOfFile; }
+
+std::string_view TextReader::Next() {
+  std::size_t start = pos_;
+  std::size_t end = start;
+  while (end < bytes_.size() && bytes_[end] != CarriageReturn && bytes_[end] != DosEndOfFile) ++end;
+  pos_ = end;
+  if (pos_ < bytes_.size() && bytes_[pos_] == CarriageReturn) {
+    ++pos_;
+    if (pos_ < bytes_.size() && bytes_[pos_] == LineFeed) ++pos_;
+  }
+  std::size_t length = end - start;
+  if (length > static_cast<std::size_t>(editor::MaxLineLen)) length = editor::MaxLineLen;
+  return bytes_.substr(start, length);
+}
+
+void AppendTextLine(std::string& out, std::string_view line) {
+  out.append(TrimRightBlanks(line));
+  out.append(LineEnd);
+}
+
+void AppendFlowingLine(std::string& out, std::string_view line, bool compress) {
+  std::string_view text = TrimRightBlanks(TrimLeftBlanks(line));
+  std::string compressed;
+  if (compress) {
+    compressed = CompressWords(text);
+    text = compressed;
+  }
+  out.append(text);
+  if (text.find(editor::HardReturn) != std::string_view::npos)
+    out.append(LineEnd);
+  else
+    out.push_back(' ');
+}
+
+std::string EncodeDocument(int first, int last, bool flowing, bool compress) {
+  std::string out;
+  if (last >= first) out.reserve(static_cast<std::size_t>(last - first + 1) * 48);
+  for (int n = first; n <= last; ++n) {
+    editor::TextLine line = editor::GetLine(n);
+    if (flowing)
+      AppendFlowingLine(out, line, compress);
+    else
+      AppendTextLine(out, line);
+  }
+  return out;
+}
+
+}  // namespace files
