@@ -13,6 +13,7 @@ namespace files {
 namespace {
 
 constexpr int RecognitionTextWidth = 30;
+constexpr std::string_view ShortenedMark = "...";
 
 // Arrows, " bewegt Balken, ", the Enter sign, " anwählen, Ctrl+Lw wechseln, [ESC] abbrechen".
 std::string PickerHintText() {
@@ -27,7 +28,11 @@ void ShowFileMessage(std::string_view text) { ui::ShowMessage(text); }
 void ReportFileError(std::string_view name, std::string_view utf8Text) {
   std::string shown = FileNameOnly(name);
   if (shown.empty()) shown = std::string(name);   // a directory: its whole path
-  ShowFileMessage(shown + platform::Cp437FromUtf8(utf8Text));
+  std::string text = platform::Cp437FromUtf8(utf8Text);
+  // A long name gives way, so that the box still shows what happened.
+  std::size_t room = ui::MaxBoxWidth - 2 - text.size();   // inside width less the margins
+  if (shown.size() > room) shown = shown.substr(0, room - ShortenedMark.size()) + std::string(ShortenedMark);
+  ShowFileMessage(shown + text);
 }
 
 bool AskYes(std::string_view question) { return ui::AskYesNo(question); }

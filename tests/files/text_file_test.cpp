@@ -1,0 +1,231 @@
+// Loading and saving documents and blocks through the prompts, and the safe save.
+#include "files/text_file.hpp"
+
+#include <cerrno>
+
+#include "files/pick_list.hpp"
+#include "files_fixture.hpp"
+
+namespace files_test {
+namespace {
+
+using platform::Key;
+using platform::TypedText;
+
+class TextFileTest : public FilesTest {
+ protected:
+  // Clears the prompt's field, types the text and presses Enter.
+  void Answer(const std::string& text) {
+    Keys({Key(platform::KeyCtrlY)});
+    Keys(TypedText(text));
+    Keys({Key(platform::KeyEnter)});
+  }
+  std::vector<std::string> DirectoryEntries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(Path(""))) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  editor::EditorState& ed = editor::Ed();
+};
+
+TEST_F(TextFileTest, NewDocumentIsSavedUnderTheNameGivenWithItsExtension) {
+  SetDocument({"Lieber Hans,|", "", "viele Gr\x81\xE1" "e.|"});
+  Answer("brief");             // the name prompt
+  Answer("Brief an Hans");     // the recognition text of a document new in the pick list
+  ASSERT_TRUE(files::QuickSave());
+  EXPECT_EQ(Read("BRIEF.TXT"), "Lieber Hans,\xFF\r\n\r\nviele Gr\x81\xE1" "e.\xFF\r\n");
+  EXPECT_EQ(ed.DocName, Dir() + "BRIEF.TXT");
+  EXPECT_TRUE(editor::Doc().TextSaved);
+  EXPECT_EQ(fs::file_size(Path("WORTMAL.PCK")), files::PickFileSize);
+
+  Answer("brief");
+  Answer("");   // BRIEF.ASC is the document's name now, new in the pick list
+  ASSERT_TRUE(files::SaveText(true, 1, editor::Doc().LastLine, files::SaveForm::Flowing));
+  EXPECT_EQ(Read("BRIEF.ASC"), "Lieber Hans,\xFF\r\n viele Gr\x81\xE1" "e.\xFF\r\n");
+  EXPECT_TRUE(backend.ScriptDone());
+}
+
+TEST_F(TextFileTest, SavingAgainKeepsTheOldFileAsBackup) {
+  Write("BRIEF.TXT", "alt\r\n");
+  ed.DocName = Dir() + "BRIEF.TXT";
+  SetDocument({"neu|"});
+  Answer("Brief");
+  ASSERT_TRUE(files::QuickSave());
+  EXPECT_EQ(Read("BRIEF.TXT"), "neu\xFF\r\n");
+  EXPECT_EQ(Read("BRIEF.BAK"), "alt\r\n");
+
+  editor::StoreLine(2, "mehr");
+  ASSERT_TRUE(files::QuickSave()) << "no second question for a known document";
+  EXPECT_EQ(Read("BRIEF.BAK"), "neu\xFF\r\n");
+  EXPECT_TRUE(backend.ScriptDone());
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"BRIEF.BAK", "BRIEF.TXT", "WORTMAL.PCK"}));
+}
+
+TEST_F(TextFileTest, SavingABackupFileMakesNoBackupOfIt) {
+  Write("NOTIZ.BAK", "alt\r\n");
+  ed.DocName = Dir() + "NOTIZ.BAK";
+  SetDocument({"neu"});
+  Answer("");
+  ASSERT_TRUE(files::QuickSave());
+  EXPECT_EQ(Read("NOTIZ.BAK"), "neu\r\n");
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"NOTIZ.BAK", "WORTMAL.PCK"}));
+}
+
+TEST_F(TextFileTest, OverwritingAnExistingFileIsAskedFirst) {
+  Write("BRIEF.TXT", "alt\r\n");
+  SetDocument({"neu"});
+  Answer("brief.txt");
+  Keys({platform::Typed('n')});   // "Nein"
+  EXPECT_FALSE(files::QuickSave());
+  EXPECT_EQ(Read("BRIEF.TXT"), "alt\r\n");
+  EXPECT_EQ(ed.DocName, "NONAME.TXT");
+  EXPECT_FALSE(editor::Doc().TextSaved);
+}
+
+ssize_t DiskFull(int, const void*, size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+TEST_F(TextFileTest, AFailingSaveKeepsOldFileNameAndUnsavedState) {
+  struct Case {
+    const char* what;
+    std::string name;
+    bool diskFull;
+  };
+  Write("DATEI", "keine Verzeichnis");
+  Write("ORDNER.TXT/inhalt", "x");
+  Write("BRIEF.TXT", "alt\r\n");
+  Write("BRIEF.BAK", "sicher\r\n");
+  const Case cases[] = {
+      {"directory part is a file", Dir() + "DATEI/BRIEF.TXT", false},
+      {"name is a directory", Dir() + "ORDNER.TXT", false},
+      {"disk full while writing", Dir() + "BRIEF.TXT", true},
+      {"name too long", Dir() + std::string(300, 'X') + ".TXT", false},
+  };
+  const std::vector<std::string> before = DirectoryEntries();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    screens.clear();
+    ed.DocName = c.name;
+    SetDocument({"neu|"});
+    files::SetWriteFunction(c.diskFull ? DiskFull : nullptr);
+    Keys({Note(), Key(platform::KeyEnter)});
+    EXPECT_FALSE(files::QuickSave());
+    EXPECT_TRUE(Shown(" konnte nicht gespeichert werden")) << screens.at(0);
+    EXPECT_EQ(ed.DocName, c.name);
+    EXPECT_FALSE(editor::Doc().TextSaved);
+    EXPECT_EQ(Document(), std::vector<std::string>{"neu|"});
+    EXPECT_EQ(Read("BRIEF.TXT"), "alt\r\n");
+    EXPECT_EQ(Read("BRIEF.BAK"), "sicher\r\n");
+    EXPECT_EQ(DirectoryEntries(), before) << "no temporary file is left behind";
+  }
+}
+
+TEST_F(TextFileTest, LoadingAppliesTheReadingRules) {
+  std::string bytes = "eins\ntwo\r\n" + std::string(200, 'x') + "\r\nletzte|\r\n\x1A" "nicht mehr\r\n";
+  Write("regeln.txt", Marked(bytes));
+  ed.DocName = "REGELN.TXT";
+  files::LoadText(false);
+  EXPECT_EQ(Document(), (std::vector<std::string>{"eins\ntwo", std::string(140, 'x'), "letzte|"}));
+  EXPECT_EQ(ed.RightMargin, 139);
+  EXPECT_EQ(ed.DocName, Dir() + "REGELN.TXT");
+  EXPECT_TRUE(editor::Doc().TextSaved);
+}
+
+TEST_F(TextFileTest, TheRightMarginMakesRoomForTheLongestLine) {
+  Write("B80.TXT", std::string(80, 'b') + "\r\nkurz\r\n");
+  ed.DocName = "B80.TXT";
+  files::LoadText(false);
+  EXPECT_EQ(ed.RightMargin, 79);
+  Write("B50.TXT", std::string(50, 'b') + "\r\n");
+  ed.DocName = "B50.TXT";
+  ed.RightMargin = 70;
+  files::LoadText(false);
+  EXPECT_EQ(ed.RightMargin, 70);
+}
+
+TEST_F(TextFileTest, AFileOverTheLineLimitLoadsAsFarAsItGoes) {
+  std::string bytes;
+  for (int i = 1; i <= editor::MaxLines + 1; ++i) bytes += std::to_string(i) + "\r\n";
+  Write("LANG.TXT", bytes);
+  ed.DocName = "LANG.TXT";
+  Keys({Note(), Key(platform::KeyEnter)});
+  files::LoadText(false);
+  EXPECT_EQ(editor::Doc().LastLine, editor::MaxLines);
+  EXPECT_EQ(editor::GetLine(editor::MaxLines).substr(0, 4), "9999");
+  EXPECT_TRUE(Shown("LANG.TXT konnte nicht ganz geladen werden"));
+}
+
+TEST_F(TextFileTest, LoadPromptReportsAMissingFileAndKeepsTheDocument) {
+  SetDocument({"bleibt|"});
+  ed.DocName = "ALT.TXT";
+  Answer("fehlt.txt");
+  Keys({Note(), Key(platform::KeyEnter)});
+  files::LoadText(true);
+  EXPECT_TRUE(Shown("fehlt.txt nicht gefunden!"));
+  EXPECT_EQ(Document(), std::vector<std::string>{"bleibt|"});
+  EXPECT_EQ(ed.DocName, "ALT.TXT");
+}
+
+TEST_F(TextFileTest, LoadingANewNameKeepsTheDocumentUnderThatName) {
+  SetDocument({"bleibt|"});
+  ed.DocName = "NEU.TXT";
+  files::LoadText(false);
+  EXPECT_EQ(Document(), std::vector<std::string>{"bleibt|"});
+  EXPECT_EQ(ed.DocName, Dir() + "NEU.TXT");
+}
+
+TEST_F(TextFileTest, BlockLoadInsertsBeforeTheCursorLineAndMarksIt) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 12; ++i) lines.push_back("Zeile " + std::to_string(i));
+  SetDocument(lines);
+  Write("TEIL.TXT", "a\r\nb\r\nc\r\n");
+  ed.CurLine = 10;
+  Answer("teil.txt");
+  files::LoadBlock();
+  const auto doc = Document();
+  ASSERT_EQ(doc.size(), 15u);
+  EXPECT_EQ(doc[9], "a");
+  EXPECT_EQ(doc[11], "c");
+  EXPECT_EQ(doc[12], "Zeile 10");
+  const editor::LineStoreState& d = editor::Doc();
+  EXPECT_EQ(std::vector<int>({d.BlockBeginLine, d.BlockEndLine, d.BlockBeginCol, d.BlockEndCol}),
+            std::vector<int>({10, 12, 1, 140}));
+}
+
+TEST_F(TextFileTest, BlockSaveWritesTheBlockUnderItsOwnName) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 12; ++i) lines.push_back("Zeile " + std::to_string(i));
+  SetDocument(lines);
+  ed.DocName = Dir() + "GANZ.TXT";
+  editor::Doc().BlockBeginLine = 5, editor::Doc().BlockEndLine = 9;
+  editor::Doc().BlockBeginCol = 3, editor::Doc().BlockEndCol = 8;
+  Keys({platform::Call([this] { screens.push_back(support::ScreenDump()); })});
+  Keys(TypedText("teil"));
+  Keys({Key(platform::KeyEnter)});
+  files::SaveBlock();
+  EXPECT_TRUE(Shown("Block speichern"));
+  EXPECT_EQ(Read("TEIL.TXT"), "Zeile 5\r\nZeile 6\r\nZeile 7\r\nZeile 8\r\nZeile 9\r\n");
+  EXPECT_EQ(ed.DocName, Dir() + "GANZ.TXT");
+  EXPECT_EQ(editor::Doc().BlockBeginCol, 1);
+  EXPECT_EQ(editor::Doc().BlockEndCol, 140);
+  EXPECT_FALSE(Exists("WORTMAL.PCK")) << "a block save is not recorded";
+}
+
+TEST_F(TextFileTest, WarnUnsavedOffersToSave) {
+  ed.DocName = Dir() + "BRIEF.TXT";
+  SetDocument({"text|"});
+  Keys({Note(), platform::Typed('j')});
+  Answer("Brief");
+  files::WarnUnsaved();
+  EXPECT_TRUE(Shown("WARNUNG: \"BRIEF.TXT\" wurde verändert! Speichern?"));
+  EXPECT_EQ(Read("BRIEF.TXT"), "text\xFF\r\n");
+  EXPECT_TRUE(editor::Doc().TextSaved);
+  files::WarnUnsaved();   // nothing to ask now
+  EXPECT_TRUE(backend.ScriptDone());
+}
+
+}  // namespace
+}  // namespace files_test
