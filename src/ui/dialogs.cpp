@@ -208,6 +208,7 @@ QuestionDialog& QuestionBox() { return TheToolkit().questionBox; }
 InputDialog& InputBox() { return TheToolkit().inputBox; }
 
 bool AskYesNo(std::string_view question) {
+  SetLastExit(ExitNormal);   // a hot letter leaves LastExit as it was
   return QuestionBox().Ask(question) == 1 && LastExit() != ExitEsc;
 }
 

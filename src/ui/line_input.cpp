@@ -169,7 +169,7 @@ void PictureField::Backspace() {
 // Repeats Backspace from the end of the text down to limit (the cursor for ^T, the field's
 // start for ^Y).
 void PictureField::EraseTo(int limit) {
-  int pos = FieldEnd();
+  int pos = std::max(FieldEnd(), limit);
   do {
     pos = EraseBack(pos, limit);
   } while (pos > limit);
