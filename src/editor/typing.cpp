@@ -1,0 +1,344 @@
+// Typing rules on the cursor line. Every change goes through GetLine/StoreLine, so trailing blanks
+// and the paragraph marker are normalised on each store.
+#include "editor/typing.hpp"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "editor/blocks.hpp"
+#include "editor/editor_state.hpp"
+#include "editor/format.hpp"
+#include "editor/line_store.hpp"
+#include "editor/screen_view.hpp"
+#include "platform/screen.hpp"
+#include "platform/window_kit.hpp"
+#include "ui/line_input.hpp"
+#include "ui/keyboard.hpp"
+#include "ui/windows.hpp"
+
+namespace editor {
+
+namespace {
+
+constexpr int TabWidth = 10;
+constexpr int PageKeepRows = 5;              // a page key moves ScreenRows - 5 lines
+constexpr int RowsSwitchPauseMs = 50;
+constexpr int StandardRows = 25;
+constexpr int TallRows = 50;                 // the window kit falls back to 43 where 50 do not fit
+constexpr int DateAdvance = 9;               // the cursor moves past the 8 characters and one more
+constexpr unsigned char AsciiBlankCode = 255;
+
+std::size_t Index(int col) { return static_cast<std::size_t>(col - 1); }
+
+bool IsBlank(char ch) { return ch == ' '; }
+
+int NonBlankCount(std::string_view text) {
+  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char ch) { return !IsBlank(ch); }));
+}
+
+bool BlankUpTo(std::string_view line, int col) {
+  return std::all_of(line.begin(), line.begin() + col, IsBlank);
+}
+
+std::string Trimmed(std::string_view line) { return std::string(line.substr(0, static_cast<std::size_t>(TextLength(line)))); }
+
+// Inserts text at col; false (line unchanged) when a character would pass column 140.
+bool InsertKeepingAll(TextLine& line, int col, std::string_view text) {
+  TextLine result = line;
+  result.insert(Index(col), text);
+  result.resize(MaxLineLen);
+  if (NonBlankCount(result) != NonBlankCount(line) + NonBlankCount(text)) return false;
+  line = std::move(result);
+  return true;
+}
+
+int LastVisibleLine() { return Ed().TopLine + TextRows() - 1; }
+
+void ShowCursorRow() {
+  if (Ed().CurLine > LastVisibleLine()) {
+    ScrollDown();
+  } else {
+    RedrawLine(Ed().CurLine);
+  }
+}
+
+// How the word being typed moves to a new line.
+struct WrapPlan {
+  bool wraps = false;   // false: nothing to wrap, or the wrap could not keep all text
+  int wordCol = 0;      // first column of the word being typed (k)
+  TextLine above;       // the line left behind
+  TextLine below;       // the new line: the word and what follows it, from LeftMargin
+};
+
+WrapPlan PlanWrap(const TextLine& line, int curCol) {
+  WrapPlan plan;
+  const EditorState& ed = Ed();
+  int k = std::min(curCol - 1, MaxLineLen);
+  while (k > 0 && !IsBlank(line[Index(k)])) --k;
+  ++k;
+  plan.wordCol = k;
+  if (BlankUpTo(line, k - 1) || ed.CurLine >= MaxLines) return plan;
+  const int end = TextLength(line);
+  const std::string tail = k <= end ? line.substr(Index(k), static_cast<std::size_t>(end - k + 1)) : std::string();
+  if (ed.LeftMargin - 1 + static_cast<int>(tail.size()) > MaxLineLen) return plan;
+  plan.below = std::string(Index(ed.LeftMargin), ' ') + tail;
+  plan.below.resize(MaxLineLen, ' ');
+  plan.above = line;
+  std::fill(plan.above.begin() + static_cast<std::ptrdiff_t>(Index(k)), plan.above.end(), ' ');
+  std::replace(plan.above.begin(), plan.above.end(), HardReturn, ' ');   // the paragraph goes on
+  if (ed.Justify) {
+    const TextLine justified = LineJustify(plan.above, ed.LeftMargin, ed.RightMargin);
+    if (NonBlankCount(justified) == NonBlankCount(plan.above)) plan.above = justified;
+  }
+  plan.wraps = true;
+  return plan;
+}
+
+bool ApplyWrap(const WrapPlan& plan) {
+  EditorState& ed = Ed();
+  if (!plan.wraps || !InsertLines(ed.CurLine + 1, 1)) return false;
+  StoreLine(ed.CurLine, plan.above);
+  ++ed.CurLine;
+  StoreLine(ed.CurLine, plan.below);
+  ed.CurCol = ed.CurCol + ed.LeftMargin - plan.wordCol;
+  ed.WrappedThisPass = true;
+  RedrawText();
+  return true;
+}
+
+// The line without trailing blanks followed by next; false when the result passes column 140.
+bool Joined(const TextLine& line, const TextLine& next, TextLine& result) {
+  const std::string head = Trimmed(line);
+  const std::string tail = Trimmed(next);
+  if (head.size() + tail.size() > MaxLineLen) return false;
+  result = head + tail;
+  return true;
+}
+
+void RemoveCharAt(int col) {
+  const EditorState& ed = Ed();
+  TextLine line = GetLine(ed.CurLine);
+  line.erase(Index(col), 1);
+  line += ' ';
+  StoreLine(ed.CurLine, line);
+  RedrawLine(ed.CurLine);
+}
+
+bool CursorOnText() {
+  const EditorState& ed = Ed();
+  return TextLength(GetLine(ed.CurLine)) >= ed.CurCol;
+}
+
+void InsertAtCursor(const std::string& text) {
+  EditorState& ed = Ed();
+  TextLine line = GetLine(ed.CurLine);
+  if (!InsertKeepingAll(line, ed.CurCol, text)) {
+    platform::WarnBeep();
+    return;
+  }
+  StoreLine(ed.CurLine, line);
+  ed.CurCol = std::min(ed.CurCol + DateAdvance, MaxLineLen);
+  RedrawText();
+}
+
+}  // namespace
+
+void TypeChar(char c) {
+  EditorState& ed = Ed();
+  ed.CurCol = std::clamp(ed.CurCol, 1, MaxLineLen);
+  const int col = ed.CurCol;
+  const TextLine before = GetLine(ed.CurLine);
+  TextLine typed = before;
+  if (ed.OverwriteMode) {
+    typed[Index(col)] = c;
+  } else if (!InsertKeepingAll(typed, col, std::string(1, c))) {
+    platform::WarnBeep();
+    return;
+  }
+  const bool wrapColumn = col == ed.RightMargin;
+  // In column 140 the cursor could not move on: the character is only taken with a wrap.
+  if (col == MaxLineLen && !(wrapColumn && PlanWrap(typed, col + 1).wraps)) {
+    platform::WarnBeep();
+    return;
+  }
+  StoreLine(ed.CurLine, typed);
+  ed.CurCol = col + 1;
+  if (wrapColumn && !WordWrap() && col == MaxLineLen) {
+    StoreLine(ed.CurLine, before);
+    ed.CurCol = col;
+    platform::WarnBeep();
+    return;
+  }
+  ShowCursorRow();
+}
+
+bool WordWrap() {
+  const EditorState& ed = Ed();
+  return ApplyWrap(PlanWrap(GetLine(ed.CurLine), ed.CurCol));
+}
+
+void NewLine() {
+  EditorState& ed = Ed();
+  const int col = std::clamp(ed.CurCol, 1, MaxLineLen);
+  TextLine line = GetLine(ed.CurLine);
+  if (!ed.OverwriteMode) {
+    const std::string tail = Trimmed(std::string_view(line).substr(Index(col)));
+    if (!tail.empty() && ed.CurLine >= MaxLines) {
+      platform::WarnBeep();
+      return;
+    }
+    if (!InsertLines(ed.CurLine + 1, 1)) {
+      platform::WarnBeep();
+      return;
+    }
+    // The split-off text starts at LeftMargin, further left only where it would not fit.
+    const int start = std::min(ed.LeftMargin, MaxLineLen + 1 - static_cast<int>(tail.size()));
+    StoreLine(ed.CurLine + 1, std::string(Index(start), ' ') + tail);
+    line.resize(Index(col));
+  }
+  std::replace(line.begin(), line.end(), HardReturn, ' ');
+  StoreLine(ed.CurLine, Trimmed(line) + HardReturn);
+  ed.CurLine = std::min(ed.CurLine + 1, MaxLines);
+  ed.CurCol = ed.LeftMargin;
+  RedrawText();
+}
+
+void DeleteLeft() {
+  EditorState& ed = Ed();
+  if (ed.CurCol > 1) {
+    --ed.CurCol;
+    if (CursorOnText()) RemoveCharAt(ed.CurCol);
+    return;
+  }
+  if (ed.CurLine <= 1) return;
+  const TextLine previous = GetLine(ed.CurLine - 1);
+  TextLine joined;
+  if (!Joined(previous, GetLine(ed.CurLine), joined)) {
+    platform::WarnBeep();
+    return;
+  }
+  StoreLine(ed.CurLine - 1, joined);
+  DeleteLines(ed.CurLine, 1);
+  --ed.CurLine;
+  ed.CurCol = std::min(TextLength(previous) + 1, MaxLineLen);
+  RedrawText();
+}
+
+void DeleteHere() {
+  if (CursorOnText()) {
+    RemoveCharAt(Ed().CurCol);
+  } else {
+    JoinNext();
+  }
+}
+
+void JoinNext() {
+  const EditorState& ed = Ed();
+  const TextLine line = GetLine(ed.CurLine);
+  if (TextLength(line) == 0) {
+    DeleteLines(ed.CurLine, 1);
+  } else {
+    TextLine joined;
+    if (!Joined(line, GetLine(ed.CurLine + 1), joined)) {
+      platform::WarnBeep();
+      return;
+    }
+    StoreLine(ed.CurLine, joined);
+    if (ed.CurLine < MaxLines) DeleteLines(ed.CurLine + 1, 1);
+  }
+  RedrawText();
+}
+
+void TabRight() {
+  EditorState& ed = Ed();
+  const int stop = std::min((ed.CurCol / TabWidth + 1) * TabWidth, MaxLineLen);
+  if (ed.CurLine > 1) {
+    const TextLine above = GetLine(ed.CurLine - 1);
+    int col = ed.CurCol;
+    while (col < MaxLineLen && !IsBlank(above[Index(col)])) ++col;
+    while (col < MaxLineLen && IsBlank(above[Index(col)])) ++col;
+    if (col < stop) {
+      ed.CurCol = col;
+      return;
+    }
+  }
+  ed.CurCol = stop;
+}
+
+void PageUp() {
+  EditorState& ed = Ed();
+  const int page = platform::ScreenRows() - PageKeepRows;
+  if (page < ed.TopLine) {
+    ed.CurLine = std::max(ed.CurLine - page, 1);
+    ed.TopLine -= page;
+  } else {
+    ed.CurCol = ed.LeftMargin;
+    ed.CurLine = 1;
+    ed.TopLine = 1;
+  }
+  RedrawText();
+}
+
+void PageDown() {
+  EditorState& ed = Ed();
+  if (ed.CurLine >= MaxLines - platform::ScreenRows()) return;
+  const int page = platform::ScreenRows() - PageKeepRows;
+  ed.CurLine += page;
+  ed.TopLine += page;
+  RedrawText();
+}
+
+void DeleteWordAtCursor() {
+  const EditorState& ed = Ed();
+  std::string line = GetLine(ed.CurLine);
+  ui::DeleteWordRight(line, ed.CurCol);
+  StoreLine(ed.CurLine, line);
+  RedrawText();
+}
+
+void DeleteToLineEnd() {
+  const EditorState& ed = Ed();
+  TextLine line = GetLine(ed.CurLine);
+  line.resize(Index(std::clamp(ed.CurCol, 1, MaxLineLen)));
+  StoreLine(ed.CurLine, line);
+  RedrawLine(ed.CurLine);
+}
+
+void InsertDate() { InsertAtCursor(DateText()); }
+void InsertTime() { InsertAtCursor(ui::ClockText()); }
+
+void CaseWord(bool upper) {
+  const EditorState& ed = Ed();
+  TextLine line = GetLine(ed.CurLine);
+  const WordSpan word = WordBounds(Trimmed(line), ed.CurCol);
+  if (word.start > 0) {
+    for (int col = word.start; col <= word.end; ++col) {
+      char& ch = line[Index(col)];
+      if (upper && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+      if (!upper && ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    }
+  }
+  StoreLine(ed.CurLine, line);
+  RedrawText();
+}
+
+void TypeAsciiChar() {
+  const std::uint8_t code = Ed().AsciiChar;
+  TypeChar(code == AsciiBlankCode ? ' ' : static_cast<char>(code));
+}
+
+void ToggleRows() {
+  const platform::Adapter adapter = platform::GetAdapter();
+  if (adapter == platform::Adapter::Monochrome || adapter == platform::Adapter::Cga) return;
+  const int wanted = platform::ScreenRows() == StandardRows ? TallRows : StandardRows;
+  if (!platform::SetScreenRows(wanted)) return;
+  EditorState& ed = Ed();
+  ed.TopLine = CentreTop(ed.CurLine);
+  ui::RebuildHintLine();
+  RedrawText();
+  DrawFrame();
+  platform::PauseUnlessKey(RowsSwitchPauseMs);
+}
+
+}  // namespace editor

@@ -1,0 +1,41 @@
+// Typing rules: what typing, Enter, the deletions, tabs, pages and the small insertions do to the
+// document and the cursor. No text is ever lost: a change that would push a character past
+// column 140 (or a line past 9999) is refused with the warning beep and the line stays as it was.
+#pragma once
+
+namespace editor {
+
+// Types c at the cursor (insert or overwrite); a character typed into the right margin column
+// wraps the word being typed to the next line.
+void TypeChar(char c);
+// Moves the word the cursor is in (or behind) to a new line at LeftMargin and justifies the line
+// left behind when Justify is on. Nothing happens when only blanks stand left of that word; false
+// when it cannot wrap (nothing changes then).
+bool WordWrap();
+// Enter: splits the line at the cursor (insert mode) and ends the paragraph at the line left.
+void NewLine();
+// Backspace: removes the character left of the cursor; in column 1 joins the line to the one above.
+void DeleteLeft();
+// Del: removes the character under the cursor; behind the text joins the next line.
+void DeleteHere();
+// Joins the next line to the cursor line (a blank cursor line is deleted instead).
+void JoinNext();
+// Tab: the next tab stop (10, 20, …) or, if earlier, the start of the next word of the line above.
+void TabRight();
+void PageUp();     // PgUp, ^R
+void PageDown();   // PgDn, ^C
+// ^T: the rest of the word at the cursor and the blanks after it go.
+void DeleteWordAtCursor();
+// ^QY: everything from the cursor to the end of the line, a marker included.
+void DeleteToLineEnd();
+// Alt-D, Alt-Z: "dd.mm.yy" or "hh:mm:ss" inserted at the cursor.
+void InsertDate();
+void InsertTime();
+// Alt-G (upper) and Alt-K (lower): the letters a … z / A … Z of the word under the cursor.
+void CaseWord(bool upper);
+// F5: types AsciiChar (255 as a blank), control characters included.
+void TypeAsciiChar();
+// Alt-F9: 25 rows and 43/50 rows in turn, where the screen can show them.
+void ToggleRows();
+
+}  // namespace editor
