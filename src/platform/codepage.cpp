@@ -71,6 +71,14 @@ std::optional<std::uint8_t> Cp437FromUnicode(char32_t codePoint) {
   return it->second;
 }
 
+std::optional<std::uint8_t> Cp437GlyphFromUnicode(char32_t codePoint) {
+  if (auto byte = Cp437FromUnicode(codePoint)) return byte;
+  if (codePoint == Glyph7F) return 0x7F;
+  for (int b = 1; b < 0x20; ++b)
+    if (LowGlyphs[b] == codePoint) return static_cast<std::uint8_t>(b);
+  return std::nullopt;
+}
+
 std::string Cp437FromUtf8(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
@@ -79,7 +87,7 @@ std::string Cp437FromUtf8(std::string_view utf8) {
     char32_t cp = NextCodePoint(utf8, pos);
     if (cp < 0x20 || cp == 0x7F) {
       out.push_back(static_cast<char>(cp));
-    } else if (auto byte = Cp437FromUnicode(cp)) {
+    } else if (auto byte = Cp437GlyphFromUnicode(cp)) {
       out.push_back(static_cast<char>(*byte));
     } else {
       out.push_back('?');

@@ -16,8 +16,13 @@ char32_t UnicodeFromCp437(std::uint8_t byte);
 // (☺ ♥ ⌂ …) do not, so typed or pasted glyphs never turn into control keys. 0xFF is U+00A0.
 std::optional<std::uint8_t> Cp437FromUnicode(char32_t codePoint);
 
-// UTF-8 text to code page 437; characters the code page lacks (and bad UTF-8) become '?'.
-// Control characters (U+0000–U+001F, U+007F) pass through as the same byte.
+// The byte whose screen glyph is the code point, the glyphs of the control bytes included
+// (♥ gives 3, ► gives 0x10, ⌂ gives 0x7F); for the program's own texts, never for typed keys.
+std::optional<std::uint8_t> Cp437GlyphFromUnicode(char32_t codePoint);
+
+// UTF-8 text to code page 437 for the program's own texts; characters the code page lacks (and
+// bad UTF-8) become '?'. Control characters (U+0000–U+001F, U+007F) pass through as the same
+// byte, and the glyphs of the control bytes become those bytes.
 std::string Cp437FromUtf8(std::string_view utf8);
 
 // Code page 437 bytes to UTF-8, every byte through its glyph (0x00 as a space).

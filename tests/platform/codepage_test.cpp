@@ -14,6 +14,7 @@ TEST(Codepage, GermanLettersAndSymbolsBothWays) {
       {"é½°", "\x82\xAB\xF8"},
       {"╔═╗║", "\xC9\xCD\xBB\xBA"},
       {"\u00A0", "\xFF"},
+      {"►◄↑↓♥⌂", "\x10\x11\x18\x19\x03\x7F"},   // glyphs of control bytes, in the program's texts
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.utf8);

@@ -1,0 +1,410 @@
+// The ncursesw terminal backend: the only file that includes curses. Cells are written as their
+// Unicode glyphs in 16 × 16 colours and ncurses sends only what changed; keys are read as code
+// points with ncurses' key decoding off and go through our own decoder.
+#include "platform/terminal_backend.hpp"
+
+#define NCURSES_NOMACROS 1
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <term.h>
+#include <langinfo.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/codepage.hpp"
+#include "platform/key_decoder.hpp"
+
+namespace platform {
+
+namespace {
+
+// ---- State the signal handlers read: plain data, set up before the handlers go in. ----
+constexpr std::size_t MaxResetLength = 512;
+char g_reset[MaxResetLength];                 // written to the terminal by a crashing process
+std::size_t g_resetLength = 0;
+struct termios g_savedTermios;                // the tty settings found at start
+volatile std::sig_atomic_t g_quitSignal = 0;  // a termination signal that arrived
+
+constexpr std::array QuitSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr std::array CrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction g_oldQuit[QuitSignals.size()];
+struct sigaction g_oldCrash[CrashSignals.size()];
+
+extern "C" void OnQuitSignal(int sig) { g_quitSignal = sig; }
+
+// Async-signal-safe: write(2), tcsetattr(3) and raise(3) only. SA_RESETHAND has put the default
+// action back, so the re-raised signal ends the process as it would have.
+extern "C" void OnCrashSignal(int sig) {
+  if (g_resetLength > 0) {
+    ssize_t ignored = write(STDOUT_FILENO, g_reset, g_resetLength);
+    (void)ignored;
+  }
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTermios);
+  raise(sig);
+}
+
+void InstallHandlers() {
+  for (std::size_t i = 0; i < QuitSignals.size(); ++i) {
+    struct sigaction sa {};
+    sa.sa_handler = OnQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;   // no SA_RESTART: a blocked read returns and the reader sees the flag
+    sigaction(QuitSignals[i], &sa, &g_oldQuit[i]);
+  }
+  for (std::size_t i = 0; i < CrashSignals.size(); ++i) {
+    struct sigaction sa {};
+    sa.sa_handler = OnCrashSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigaction(CrashSignals[i], &sa, &g_oldCrash[i]);
+  }
+}
+
+void RemoveHandlers() {
+  for (std::size_t i = 0; i < QuitSignals.size(); ++i) sigaction(QuitSignals[i], &g_oldQuit[i], nullptr);
+  for (std::size_t i = 0; i < CrashSignals.size(); ++i) sigaction(CrashSignals[i], &g_oldCrash[i], nullptr);
+}
+
+// ---- Terminal strings ----
+constexpr std::string_view MouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view MouseOff = "\x1b[?1006l\x1b[?1000l";
+constexpr std::string_view MetaEscSaveOn = "\x1b[?1036s\x1b[?1036h";   // xterm: Alt sends ESC + key
+constexpr std::string_view MetaEscRestore = "\x1b[?1036r";
+constexpr std::string_view CursorStyleDefault = "\x1b[0 q";
+constexpr std::string_view CursorStyleUnderline = "\x1b[3 q";   // blinking, as on the PC
+constexpr std::string_view CursorStyleBlock = "\x1b[1 q";
+
+// A terminfo string, or empty when the terminal lacks it.
+std::string Capability(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  return s;
+}
+
+void Send(std::string_view text) {
+  if (text.empty()) return;
+  std::string copy(text);
+  putp(copy.c_str());
+  std::fflush(stdout);
+}
+
+bool EnvSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0';
+}
+
+std::int64_t SteadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// PC colour → curses colour: the PC orders blue, green, cyan, red; curses red, green, yellow, blue.
+constexpr std::array<short, 8> PcToCurses = {0, 4, 2, 6, 1, 5, 3, 7};
+int CursesColour(int pc) { return PcToCurses[pc & 7] + (pc & 8); }
+
+enum class ColourMode : std::uint8_t { Mono, Eight, Sixteen };
+
+constexpr int ReadSliceMs = 250;   // longest blocking read, so the quit flag is seen in time
+
+}  // namespace
+
+struct TerminalBackend::Impl {
+  SCREEN* term = nullptr;        // the curses screen of the terminal
+  ColourMode colours = ColourMode::Mono;
+  bool linuxConsole = false;
+  bool xterm = false;
+  KeyDecoder decoder;
+  ScreenState shown;            // the screen as last presented
+  bool shownValid = false;      // false: the next Present writes every row
+  int shownLines = 0, shownCols = 0;
+  CursorShape shownShape = CursorShape::Hidden;
+  bool shapeKnown = false;
+  CursorShape sentStyle = CursorShape::Hidden;   // the cursor style last sent (Hidden: none yet)
+
+  explicit Impl(KeyDecoderOptions options) : decoder(options) {}
+
+  void SetupColours();
+  void Draw(const ScreenState& screen);
+  void ApplyCursor(const ScreenState& screen);
+  void Resized();
+  // Feeds one result of wget_wch; false when nothing was read.
+  bool Take(int result, wint_t wc);
+  void Close();
+};
+
+namespace {
+TerminalBackend::Impl* g_open = nullptr;   // the open terminal, for RestoreTerminal
+bool g_atexitDone = false;
+}  // namespace
+
+void TerminalBackend::Impl::SetupColours() {
+  if (EnvSet("NO_COLOR") || !has_colors()) return;
+  start_color();
+  if (COLORS >= 16 && COLOR_PAIRS >= 257) {
+    colours = ColourMode::Sixteen;
+    for (int attr = 0; attr < 256; ++attr) init_extended_pair(1 + attr, CursesColour(attr & 15), CursesColour(attr >> 4));
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 65) {
+    colours = ColourMode::Eight;
+    for (int back = 0; back < 8; ++back)
+      for (int fore = 0; fore < 8; ++fore) init_pair(static_cast<short>(1 + back * 8 + fore), PcToCurses[fore], PcToCurses[back]);
+  }
+}
+
+void TerminalBackend::Impl::Draw(const ScreenState& screen) {
+  int rows = std::min(screen.rows, LINES);
+  int cols = std::min(ScreenCols, COLS);
+  std::array<cchar_t, ScreenCols + 1> line{};
+  for (int r = 0; r < rows; ++r) {
+    if (shownValid && r < shown.rows && screen.cells[r] == shown.cells[r] &&
+        screen.brightBackgrounds == shown.brightBackgrounds) {
+      continue;
+    }
+    for (int c = 0; c < cols; ++c) {
+      const Cell cell = screen.cells[r][c];
+      int fore = AttrFore(cell.attr);
+      int back = screen.brightBackgrounds ? AttrBack(cell.attr) : AttrBack(cell.attr) & 7;
+      attr_t attrs = A_NORMAL;
+      int pair = 0;
+      wchar_t glyph[2] = {static_cast<wchar_t>(UnicodeFromCp437(cell.ch)), L'\0'};
+      switch (colours) {
+        case ColourMode::Sixteen: pair = 1 + back * 16 + fore; break;
+        case ColourMode::Eight:
+          pair = 1 + (back & 7) * 8 + (fore & 7);
+          if (fore & 8) attrs |= A_BOLD;
+          break;
+        case ColourMode::Mono:   // the rules of the monochrome adapter
+          if ((cell.attr & 0x77) == 0x00) glyph[0] = L' ';
+          else if ((cell.attr & 0x77) == 0x70) attrs |= A_REVERSE;
+          else if ((cell.attr & 0x07) == 0x01) attrs |= A_UNDERLINE;
+          if (cell.attr & 0x08) attrs |= A_BOLD;
+          break;
+      }
+      setcchar(&line[c], glyph, attrs, 0, &pair);
+    }
+    mvwadd_wchnstr(stdscr, r, 0, line.data(), cols);
+  }
+}
+
+void TerminalBackend::Impl::ApplyCursor(const ScreenState& screen) {
+  bool inside = screen.cursorRow >= 1 && screen.cursorRow <= std::min(screen.rows, LINES) && screen.cursorCol >= 1 &&
+                screen.cursorCol <= std::min(ScreenCols, COLS);
+  CursorShape shape = inside ? screen.cursorShape : CursorShape::Hidden;
+  if (inside) wmove(stdscr, screen.cursorRow - 1, screen.cursorCol - 1);
+  if (shapeKnown && shape == shownShape) return;
+  shapeKnown = true;
+  shownShape = shape;
+  if (shape == CursorShape::Hidden) {
+    curs_set(0);
+  } else if (linuxConsole) {
+    curs_set(shape == CursorShape::Block ? 2 : 1);   // never DECSCUSR here: it sets the keyboard LEDs
+  } else {
+    curs_set(1);
+  }
+}
+
+void TerminalBackend::Impl::Resized() {
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  shownValid = false;
+  shapeKnown = false;
+}
+
+bool TerminalBackend::Impl::Take(int result, wint_t wc) {
+  if (result == ERR) return false;
+  if (result == KEY_CODE_YES) {
+    if (wc == KEY_RESIZE) {
+      Resized();
+      ScreenState again = shown;
+      Draw(again);
+      ApplyCursor(again);
+      wnoutrefresh(stdscr);
+      doupdate();
+    }
+    return true;
+  }
+  decoder.Feed(static_cast<char32_t>(wc), SteadyMs());
+  return true;
+}
+
+void TerminalBackend::Impl::Close() {
+  std::string off(MouseOff);
+  if (xterm) off += MetaEscRestore;
+  if (!linuxConsole) off += CursorStyleDefault;
+  Send(off);
+  curs_set(1);
+  if (Capability("rmcup").empty()) {   // no alternate screen (Linux console): leave a clean screen
+    werase(stdscr);
+    wrefresh(stdscr);
+  }
+  endwin();
+  delscreen(term);
+  term = nullptr;
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTermios);
+  RemoveHandlers();
+  g_resetLength = 0;
+}
+
+std::unique_ptr<TerminalBackend> TerminalBackend::Open() {
+  if (g_open) throw TerminalError("Das Terminal ist schon geöffnet.");
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    throw TerminalError("WORTMAL braucht ein Terminal: Ein- und Ausgabe dürfen nicht umgeleitet sein.");
+  }
+  const char* termEnv = std::getenv("TERM");
+  std::string term = termEnv ? termEnv : "";
+  if (term.empty() || term == "dumb") {
+    throw TerminalError("Der Terminaltyp (TERM=" + term + ") kann keinen Bildschirm darstellen.");
+  }
+  // Exported LINES and COLUMNS would override the real size.
+  unsetenv("LINES");
+  unsetenv("COLUMNS");
+  std::setlocale(LC_ALL, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+    // Without a UTF-8 locale ncurses draws no glyph beyond ASCII.
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "en_US.UTF-8");
+  }
+
+  auto impl = std::make_unique<Impl>(KeyDecoderOptionsFromEnvironment());
+  impl->linuxConsole = term.starts_with("linux");
+  impl->xterm = term.starts_with("xterm");
+  tcgetattr(STDIN_FILENO, &g_savedTermios);
+  g_quitSignal = 0;
+  InstallHandlers();   // before newterm, so that ncurses leaves these signals to us
+
+  impl->term = newterm(nullptr, stdout, stdin);
+  if (!impl->term) {
+    RemoveHandlers();
+    throw TerminalError("Unbekannter Terminaltyp TERM=" + term + ".");
+  }
+  if (Capability("cup").empty()) {
+    endwin();
+    delscreen(impl->term);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTermios);
+    RemoveHandlers();
+    throw TerminalError("Das Terminal (TERM=" + term + ") kann den Cursor nicht setzen.");
+  }
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, FALSE);
+  intrflush(stdscr, FALSE);
+  curs_set(0);
+  impl->SetupColours();
+
+  std::string on(MouseOn);
+  if (impl->xterm) on += MetaEscSaveOn;
+  Send(on);
+
+  std::string reset(MouseOff);
+  if (impl->xterm) reset += MetaEscRestore;
+  if (!impl->linuxConsole) reset += CursorStyleDefault;
+  reset += Capability("sgr0") + Capability("cnorm") + Capability("rmcup") + "\r\n";
+  g_resetLength = std::min(reset.size(), MaxResetLength);
+  std::memcpy(g_reset, reset.data(), g_resetLength);
+
+  if (!g_atexitDone) {
+    std::atexit(RestoreTerminal);
+    g_atexitDone = true;
+  }
+  g_open = impl.get();
+  return std::unique_ptr<TerminalBackend>(new TerminalBackend(std::move(impl)));
+}
+
+TerminalBackend::TerminalBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+TerminalBackend::~TerminalBackend() {
+  if (g_open == impl_.get()) RestoreTerminal();
+}
+
+void TerminalBackend::Present(const ScreenState& screen) {
+  Impl& t = *impl_;
+  if (t.shownLines != LINES || t.shownCols != COLS || screen.rows != t.shown.rows) {
+    t.Resized();   // a new size, or fewer rows than before: blank what the screen no longer covers
+    t.shownLines = LINES;
+    t.shownCols = COLS;
+  }
+  t.Draw(screen);
+  t.ApplyCursor(screen);
+  wnoutrefresh(stdscr);
+  doupdate();
+  if (!t.linuxConsole && t.shownShape != CursorShape::Hidden && t.shownShape != t.sentStyle) {
+    Send(t.shownShape == CursorShape::Block ? CursorStyleBlock : CursorStyleUnderline);
+    t.sentStyle = t.shownShape;
+  }
+  t.shown = screen;
+  t.shownValid = true;
+}
+
+std::optional<KeyEvent> TerminalBackend::ReadKey(int timeoutMs) {
+  Impl& t = *impl_;
+  std::int64_t start = SteadyMs();
+  for (;;) {
+    if (t.decoder.HasEvent()) return t.decoder.Pop();
+    if (g_quitSignal) throw TerminationRequest(g_quitSignal);
+    std::int64_t now = SteadyMs();
+    std::int64_t wait = timeoutMs < 0 ? ReadSliceMs : std::max<std::int64_t>(0, start + timeoutMs - now);
+    if (auto deadline = t.decoder.Deadline()) wait = std::min(wait, std::max<std::int64_t>(0, *deadline - now));
+    wait = std::min<std::int64_t>(wait, ReadSliceMs);
+    wtimeout(stdscr, static_cast<int>(wait));
+    wint_t wc = 0;
+    int result = wget_wch(stdscr, &wc);
+    if (!t.Take(result, wc)) {
+      t.decoder.Tick(SteadyMs());
+      if (t.decoder.HasEvent()) continue;
+      if (timeoutMs >= 0 && SteadyMs() - start >= timeoutMs && !t.decoder.Pending()) return std::nullopt;
+    }
+  }
+}
+
+bool TerminalBackend::KeyWaiting() {
+  Impl& t = *impl_;
+  if (t.decoder.HasEvent() || t.decoder.Pending()) return true;
+  wtimeout(stdscr, 0);
+  wint_t wc = 0;
+  while (t.Take(wget_wch(stdscr, &wc), wc)) {
+    if (t.decoder.HasEvent() || t.decoder.Pending()) return true;
+  }
+  return false;
+}
+
+void TerminalBackend::FlushKeys() {
+  flushinp();
+  wtimeout(stdscr, 0);
+  wint_t wc = 0;
+  while (wget_wch(stdscr, &wc) != ERR) {
+  }
+  impl_->decoder.Reset();
+}
+
+void TerminalBackend::Beep() { beep(); }
+
+TerminalSize TerminalBackend::Size() { return {COLS, LINES}; }
+
+bool TerminalBackend::HasColours() { return impl_->colours != ColourMode::Mono; }
+
+void TerminalBackend::Invalidate() {
+  impl_->Resized();
+}
+
+bool TerminalBackend::HasMouse() { return !impl_->linuxConsole; }
+
+void RestoreTerminal() {
+  if (!g_open) return;
+  TerminalBackend::Impl* t = g_open;
+  g_open = nullptr;
+  t->Close();
+}
+
+bool TerminalIsOpen() { return g_open != nullptr; }
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+// The backend for users: shows the virtual screen in a terminal through ncursesw and reads keys
+// through the key decoder. The terminal is put back as it was on every way out: orderly end,
+// exit(), termination signals (through an orderly end) and crashes (from the signal handler).
+#pragma once
+#include <memory>
+#include <stdexcept>
+
+#include "platform/backend.hpp"
+
+namespace platform {
+
+// The terminal cannot be used (not a terminal, unknown TERM, no cursor addressing). The message
+// is German, UTF-8, for standard error; the terminal is untouched.
+class TerminalError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Thrown by ReadKey after SIGTERM, SIGHUP, SIGINT or SIGQUIT: the program ends in order (the
+// caller decides what happens to unsaved work), then calls RestoreTerminal.
+class TerminationRequest : public std::runtime_error {
+ public:
+  explicit TerminationRequest(int signal) : std::runtime_error("terminated by a signal"), signal_(signal) {}
+  int Signal() const { return signal_; }
+
+ private:
+  int signal_;
+};
+
+class TerminalBackend final : public Backend {
+ public:
+  // Takes over the terminal (alternate screen, raw mode, mouse reports, handlers). Standard output
+  // written before stays on the normal screen and is visible again after RestoreTerminal.
+  static std::unique_ptr<TerminalBackend> Open();
+  ~TerminalBackend() override;   // RestoreTerminal
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  void Present(const ScreenState& screen) override;
+  std::optional<KeyEvent> ReadKey(int timeoutMs) override;
+  bool KeyWaiting() override;
+  void FlushKeys() override;
+  void Beep() override;
+  TerminalSize Size() override;
+  bool HasColours() override;
+  void Invalidate() override;
+  bool HasMouse() override;
+
+  struct Impl;
+
+ private:
+  explicit TerminalBackend(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// Puts the terminal back (mouse and modes off, cursor, normal screen, tty settings) and removes
+// the signal handlers. Does nothing when no terminal backend is open; safe to call twice. The exit
+// handler calls it before it prints to standard output.
+void RestoreTerminal();
+bool TerminalIsOpen();
+
+}  // namespace platform
