@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <strings.h>
 
 #include "letters/engine_fail.hpp"
@@ -103,17 +105,20 @@ void RecordFileReadHeader(RecordFile& handle, int size, std::uint16_t sizeDiffer
   EngineState& e = Engine();
   struct stat st {};
   if (::fstat(handle.fd, &st) != 0) EngineFailWith(static_cast<std::uint16_t>(errno));
-  if (st.st_size < size) EngineFailWith(StatusDamagedHeader);   // not even a header
+  // The stored size is looked at first, so that a file of another record size is reported as
+  // such even when it is shorter than one record of the requested size.
+  std::uint8_t header[HeaderBytes];
+  if (st.st_size < HeaderBytes || ::pread(handle.fd, header, HeaderBytes, 0) != HeaderBytes)
+    EngineFailWith(StatusDamagedHeader);
+  if (GetUint16(header + 12) != size) EngineFailWith(sizeDiffersStatus);
+  if (st.st_size < size) EngineFailWith(StatusDamagedHeader);
   handle.RecordSize = static_cast<std::uint16_t>(size);
   RecordRead(handle, 0, e.WorkBuffer.data());
   handle.FreeHead = GetInt32(&e.WorkBuffer[0]);
   handle.FreeCount = GetInt32(&e.WorkBuffer[4]);
   handle.RootPage = GetInt32(&e.WorkBuffer[8]);
-  const std::uint16_t stored = GetUint16(&e.WorkBuffer[12]);
   const long long count = st.st_size / size;
   handle.RecordCount = count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
-  if (stored != size) EngineFailWith(sizeDiffersStatus);
-  handle.RecordSize = stored;
   if ((handle.FreeHead != NoRecord && !InFile(handle, handle.FreeHead)) || handle.FreeCount < 0)
     EngineFailWith(StatusDamagedHeader);
 }
@@ -185,12 +190,13 @@ std::int32_t RecordsInUse(const RecordFile& handle) { return handle.RecordCount 
 bool RecordFileCreate(const std::string& name, int size, std::int32_t rootPage) {
   const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  std::array<std::uint8_t, WorkBufferSize> header{};
+  const int length = std::max(size, HeaderBytes);
+  std::vector<std::uint8_t> header(static_cast<std::size_t>(length), 0);
   PutInt32(&header[0], NoRecord);
   PutInt32(&header[4], 0);
   PutInt32(&header[8], rootPage);
   PutUint16(&header[12], static_cast<std::uint16_t>(size));
-  const bool ok = Transfer(fd, header.data(), size, true) == size;
+  const bool ok = Transfer(fd, header.data(), length, true) == length;
   const int saved = errno;
   if (::close(fd) != 0 || !ok) {
     errno = ok ? errno : (saved ? saved : EIO);
