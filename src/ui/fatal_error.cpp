@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/run_time_error.hpp"
+#include "platform/terminal_backend.hpp"
 #include "platform/window_kit.hpp"
 
 namespace ui {
@@ -16,7 +17,7 @@ namespace ui {
 namespace {
 
 struct ExitHandlerState {
-  TerminalRestore restore = nullptr;            // leaves the program's screen
+  TerminalRestore restore = platform::RestoreTerminal;   // leaves the program's screen
   volatile std::sig_atomic_t stopping = 0;      // a second fault while stopping ends at once
 };
 ExitHandlerState state;
@@ -105,8 +106,14 @@ void StopProgram(int code) {
   _exit(0);
 }
 
+void SetTerminalRestore(TerminalRestore restore) { state.restore = restore; }
+
 void InstallExitHandler(TerminalRestore restore) {
-  state.restore = restore;
+  SetTerminalRestore(restore);
+  InstallExitHandler();
+}
+
+void InstallExitHandler() {
   std::set_terminate(OnTerminate);
   stack_t ss{};
   ss.ss_sp = altStack;

@@ -9,9 +9,15 @@ namespace ui {
 // Restores the terminal (leaves the program's screen); must be safe to call from a signal handler.
 using TerminalRestore = void (*)();
 
-// Installs the handlers for uncaught exceptions and fatal signals. restore runs before the message
-// is written, so the message lands on the standard output and never on the program's screen.
-void InstallExitHandler(TerminalRestore restore = nullptr);
+// Installs the handlers for uncaught exceptions and fatal signals (again, when called again). Call
+// it after the terminal backend is open, so that the fatal signals reach this handler first.
+void InstallExitHandler();
+// The same, with the terminal restore to use (SetTerminalRestore).
+void InstallExitHandler(TerminalRestore restore);
+// What puts the terminal back before the message is written, so that the message lands on the
+// standard output and never on the program's screen. The terminal backend's RestoreTerminal
+// unless set otherwise.
+void SetTerminalRestore(TerminalRestore restore);
 
 // The message for a run-time error code, as UTF-8: "Laufzeitfehler: <code> Programm gestoppt", or
 // "Nicht genügend freier Speicher!" for 203.

@@ -86,7 +86,8 @@ void NoteRestore() {
 void ThrowLogicError() { throw std::logic_error("kaputt"); }
 
 void Prepare() {
-  InstallExitHandler(NoteRestore);
+  SetTerminalRestore(NoteRestore);
+  InstallExitHandler();
   platform::ScreenPut(1, 1, "Text auf dem Schirm", platform::MakeAttr(15, 1));
   platform::ScreenPut(35, 12, "Mitte der Zeile", platform::MakeAttr(15, 1));
   platform::CursorHide();
@@ -123,7 +124,8 @@ TEST(FatalErrorTest, EveryAbnormalEndPrintsOneMessageAfterTheRestoreAndExitsWith
 
 TEST(FatalErrorTest, AnOrderlyEndShowsNothing) {
   ChildResult r = RunChild([] {
-    InstallExitHandler(NoteRestore);
+    SetTerminalRestore(NoteRestore);
+  InstallExitHandler();
     std::exit(0);
   });
   EXPECT_EQ(r.exitCode, 0);
