@@ -27,6 +27,9 @@ struct RawFile {
   const std::uint8_t* Record(std::int32_t n) const { return bytes.data() + static_cast<std::size_t>(n) * recordSize; }
 };
 
+// A code page 437 key in German quotes, as UTF-8.
+std::string Quoted(const std::string& key) { return "\u201E" + platform::Utf8FromCp437(key) + "\u201C"; }
+
 std::string ShortName(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -131,8 +134,8 @@ struct TreeWalk {
       const bool aboveHigh = high && keys[static_cast<std::size_t>(i)] >= *high;
       const bool unordered = i > 0 && keys[static_cast<std::size_t>(i)] <= keys[static_cast<std::size_t>(i - 1)];
       if (belowLow || aboveHigh || unordered)
-        out.problems.push_back(Page(p) + ": Schlüssel " + std::to_string(i + 1) + " \"" +
-                               platform::Utf8FromCp437(keys[static_cast<std::size_t>(i)]) + "\" steht nicht in Sortierfolge");
+        out.problems.push_back(Page(p) + ": Schlüssel " + std::to_string(i + 1) + " „" +
+                               platform::Utf8FromCp437(keys[static_cast<std::size_t>(i)]) + "“ steht nicht in Sortierfolge");
     }
     const bool leaf = LeafPage(p, leftChild, children);
     if (leaf) {
@@ -189,7 +192,7 @@ std::vector<std::string> CheckCardFile(const std::string& base) {
   const std::string adr = ShortName(base + ".ADR"), tag = ShortName(base + ".TAG");
   std::map<std::int32_t, std::string> keyOfRecord;
   for (const auto& [key, ref] : cards.keys) {
-    const std::string shown = "\"" + platform::Utf8FromCp437(key) + "\"";
+    const std::string shown = Quoted(key);
     if (ref < 1 || ref >= data.count) {
       problems.push_back(adr + ": " + shown + " verweist auf Satz " + std::to_string(ref) + " außerhalb der Datei");
       continue;
@@ -200,8 +203,7 @@ std::vector<std::string> CheckCardFile(const std::string& base) {
     AddressRecord card;
     std::copy_n(data.Record(ref), AddressRecordSize, card.bytes.begin());
     if (card.MatchCode() != key)
-      problems.push_back(adr + ": " + shown + " verweist auf Satz " + std::to_string(ref) + " mit MatchCode \"" +
-                         platform::Utf8FromCp437(card.MatchCode()) + "\"");
+      problems.push_back(adr + ": " + shown + " verweist auf Satz " + std::to_string(ref) +  " mit MatchCode " + Quoted(card.MatchCode()));
   }
   for (std::int32_t n = 1; n < data.count; ++n)
     if (!data.freeRecords.count(n) && !keyOfRecord.count(n))
@@ -210,7 +212,7 @@ std::vector<std::string> CheckCardFile(const std::string& base) {
   std::map<std::string, std::int32_t> cardOfKey(cards.keys.begin(), cards.keys.end());
   std::set<std::int32_t> tagged;
   for (const auto& [key, ref] : tags.keys) {
-    const std::string shown = "\"" + platform::Utf8FromCp437(key) + "\"";
+    const std::string shown = Quoted(key);
     const auto card = cardOfKey.find(key);
     if (card == cardOfKey.end()) problems.push_back(tag + ": " + shown + " fehlt in " + adr);
     else if (card->second != ref)
@@ -223,7 +225,7 @@ std::vector<std::string> CheckCardFile(const std::string& base) {
     std::copy_n(data.Record(ref), AddressRecordSize, card.bytes.begin());
     const bool marked = card.Get(AddressField::Markierung) == "*";
     if (marked != (tagged.count(ref) > 0))
-      problems.push_back(data.name + ": Markierung von \"" + platform::Utf8FromCp437(key) + "\" passt nicht zu " + tag);
+      problems.push_back(data.name + ": Markierung von " + Quoted(key) + " passt nicht zu " + tag);
   }
   return problems;
 }

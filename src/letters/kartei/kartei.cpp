@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <charconv>
 #include <cstring>
 #include <fstream>
@@ -72,7 +73,13 @@ std::optional<std::string> ToCp437(std::string_view utf8, std::string& lacking) 
     const auto byte = platform::Cp437FromUnicode(cp);
     if (!byte) {
       lacking.clear();
-      platform::AppendUtf8(lacking, cp);
+      if (cp < 0x20 || cp == 0x7F) {
+        char name[16];
+        std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+        lacking = name;
+      } else {
+        platform::AppendUtf8(lacking, cp);
+      }
       return std::nullopt;
     }
     out += static_cast<char>(*byte);
