@@ -116,6 +116,8 @@ int CursesColour(int pc) { return PcToCurses[pc & 7] + (pc & 8); }
 enum class ColourMode : std::uint8_t { Mono, Eight, Sixteen };
 
 constexpr int ReadSliceMs = 250;   // longest blocking read, so the quit flag is seen in time
+constexpr int LossCheckMinWaitMs = 20;
+constexpr int MaxEarlyErrors = 50;
 
 }  // namespace
 
@@ -131,6 +133,7 @@ struct TerminalBackend::Impl {
   CursorShape shownShape = CursorShape::Hidden;
   bool shapeKnown = false;
   CursorShape sentStyle = CursorShape::Hidden;   // the cursor style last sent (Hidden: none yet)
+  int earlyErrors = 0;          // reads in a row that failed long before their timeout
 
   explicit Impl(KeyDecoderOptions options) : decoder(options) {}
 
@@ -357,7 +360,16 @@ std::optional<KeyEvent> TerminalBackend::ReadKey(int timeoutMs) {
     wait = std::min<std::int64_t>(wait, ReadSliceMs);
     wtimeout(stdscr, static_cast<int>(wait));
     wint_t wc = 0;
+    std::int64_t before = SteadyMs();
     int result = wget_wch(stdscr, &wc);
+    // A read that keeps failing at once means the terminal is gone (end of input): end as on SIGHUP
+    // rather than spin.
+    bool early = result == ERR && wait >= LossCheckMinWaitMs && SteadyMs() - before < wait / 2;
+    t.earlyErrors = early ? t.earlyErrors + 1 : 0;
+    if (t.earlyErrors > MaxEarlyErrors) {
+      g_quitSignal = SIGHUP;
+      throw TerminationRequest(SIGHUP);
+    }
     if (!t.Take(result, wc)) {
       t.decoder.Tick(SteadyMs());
       if (t.decoder.HasEvent()) continue;

@@ -16,8 +16,9 @@ class TerminalError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Thrown by ReadKey after SIGTERM, SIGHUP, SIGINT or SIGQUIT: the program ends in order (the
-// caller decides what happens to unsaved work), then calls RestoreTerminal.
+// Thrown by ReadKey after SIGTERM, SIGHUP, SIGINT or SIGQUIT, and as SIGHUP when the terminal's
+// input has ended: the program ends in order (the caller decides what happens to unsaved work),
+// then calls RestoreTerminal. Every later ReadKey throws again, so no dialog waits for a key.
 class TerminationRequest : public std::runtime_error {
  public:
   explicit TerminationRequest(int signal) : std::runtime_error("terminated by a signal"), signal_(signal) {}

@@ -9,6 +9,7 @@ namespace ui {
 namespace {
 
 using namespace platform;
+using support::AttrAt;
 using support::RowText;
 
 class KeyboardTest : public support::HeadlessTest {
@@ -57,13 +58,32 @@ TEST_F(KeyboardTest, ReaderPresentsTheScreenBeforeItWaits) {
 }
 
 TEST_F(KeyboardTest, CtrlXRunsTheSaverAndTheKeyThatEndsItIsDropped) {
-  ScreenPut(1, 10, "Text", AttrLightGreyOnBlack);
-  std::string during;
-  Keys({Key(KeyCtrlX), Wait(12000), Call([&] { during = ShownRow1(); }), Typed('a'), Wait(100), Typed('b')});
+  ScreenPut(1, 10, "Text", MakeAttr(15, 1));
+  CursorGoto(5, 10);
+  CursorBlock();
+  ClockInstall();   // the clock stays off the saver's screen and comes back afterwards
+  ScreenState during;
+  Keys({Key(KeyCtrlX), Wait(12000), Call([&] { during = backend.Presented(); }), Typed('a'), Wait(100), Typed('b')});
   EXPECT_EQ(ReadKeyCode(), 'b');
-  EXPECT_EQ(during, Blank(24) + "Anwendung noch aktiv..." + Blank(33));   // 09:30:1x: tens odd
-  EXPECT_EQ(RowText(10, 1, 4), "Text");
+
+  EXPECT_EQ(RowText(during, 1), Blank(24) + "Anwendung noch aktiv..." + Blank(33));   // 09:30:1x: tens odd
+  EXPECT_EQ(during.cursorShape, CursorShape::Hidden);
+  int hearts = 0, others = 0;
+  for (int row = 2; row <= during.rows; ++row) {
+    for (const Cell& cell : during.cells[row - 1]) {
+      if (cell.ch == 3 && cell.attr == AttrLightGreyOnBlack) ++hearts;
+      else if (cell != Cell{' ', AttrLightGreyOnBlack}) ++others;
+    }
+  }
+  EXPECT_EQ(hearts, 1);   // it has jumped (about once a second) and left no trail
+  EXPECT_EQ(others, 0);
+
   EXPECT_EQ(RowText(backend.Presented(), 10, 1, 4), "Text");
+  EXPECT_EQ(AttrAt(1, 10), MakeAttr(15, 1));
+  EXPECT_EQ(backend.Presented().cursorShape, CursorShape::Block);
+  EXPECT_EQ(backend.Presented().cursorCol, 5);
+  EXPECT_TRUE(Keyboard().ClockInstalled);
+  EXPECT_EQ(RowText(backend.Presented(), 1, 73, 80), "09:30:12");
 }
 
 TEST_F(KeyboardTest, SaverMessageIsHiddenWhileTheTensOfSecondsAreEven) {
