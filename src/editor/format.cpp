@@ -140,7 +140,7 @@ class FormatBuffers {
 
 void TooLargeMessage(int capacity) {
   const int limit = capacity > 10 ? capacity - 10 : capacity;
-  char count[8];
+  char count[16];
   std::snprintf(count, sizeof count, "%3d", limit);
   ShowEditorMessage({" ", "Der von Ihnen gewählte Block zur Formatierung ist zu groß !",
                      "Der Block darf z.Z. nicht länger als " + std::string(count) + " sein!"});
