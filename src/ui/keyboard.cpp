@@ -125,6 +125,7 @@ KeyCode ReadKeyCode() {
 }
 
 bool KeyTyped() { return state.keyTyped; }
+void SetKeyTyped(bool typed) { state.keyTyped = typed; }
 
 char AltLetter(KeyCode code) {
   for (const AltEntry& e : AltTable)

@@ -53,6 +53,8 @@ void KeyboardInit();
 // beeps and is not returned.
 platform::KeyCode ReadKeyCode();
 bool KeyTyped();
+// For keys that come from elsewhere than the reader (typing a file in): sets the flag KeyTyped reads.
+void SetKeyTyped(bool typed);
 // The letter of an Alt+letter KeyCode ('A' … 'Z'), else 0.
 char AltLetter(platform::KeyCode code);
 // Reads codes until one is not a mouse movement (127, 128, 130, 131) and drops it.

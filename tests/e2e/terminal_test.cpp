@@ -130,6 +130,17 @@ TEST_F(TerminalTest, TerminalIsRestoredAfterSignalsAndCrashes) {
   }
 }
 
+TEST_F(TerminalTest, NoColorGivesMonochrome) {
+  TmuxSession session(std::string("NO_COLOR=1 '") + KEY_ECHO_PATH + "'");
+  ASSERT_TRUE(session.WaitForText("KEY ECHO bereit")) << session.Capture();
+  EXPECT_NE(session.Capture().find("Terminal 80x25 mono Maus"), std::string::npos) << session.Capture();
+  std::string styled = session.Tmux({"capture-pane", "-p", "-e", "-t", "app"});
+  EXPECT_EQ(styled.find("\x1b[44m"), std::string::npos) << styled;   // no blue background
+  EXPECT_NE(styled.find("\x1b[1m"), std::string::npos) << styled;    // bright white is bold
+  session.Keys({"F10"});
+  ExpectRestored(session, "[exit 0]");
+}
+
 TEST_F(TerminalTest, ResizeRedrawsTheScreenTopLeft) {
   auto session = StartEcho();
   session->Tmux({"resize-window", "-t", "app", "-x", "100", "-y", "50"});
