@@ -6,6 +6,7 @@
 
 #include "platform/codepage.hpp"
 #include "ui/fatal_error.hpp"
+#include "ui/menu.hpp"
 
 namespace ui {
 
@@ -77,6 +78,7 @@ void ApplyColours() {
   t.diskErrorBox.SetColours(c.MSGWFORE, c.MSGWBACK);
   t.inputBox.SetColours(c.MSGWFORE, c.MSGWBACK);
   t.waitBox.SetColours(c.MSGWFORE, c.MSGWBACK);
+  SetMenuColours(c.PULLFORE, c.PULLBACK, HighlightColour, 0, 15, 0, 0);
   for (const auto& listener : t.colourListeners) listener(c);
 }
 
@@ -88,6 +90,7 @@ void ApplyShadow(bool on) {
   t.waitBox.SetShadow(on);
   t.diskErrorBox.SetShadow(on);
   t.inputBox.SetShadow(on);
+  SetMenuShadow(on);
 }
 
 void AddColourListener(std::function<void(const ColourSettings&)> listener) {
