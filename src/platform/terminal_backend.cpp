@@ -124,6 +124,7 @@ constexpr int MaxEarlyErrors = 50;
 struct TerminalBackend::Impl {
   SCREEN* term = nullptr;        // the curses screen of the terminal
   ColourMode colours = ColourMode::Mono;
+  bool xorPairs = false;        // pair = attribute XOR 7 (too few pairs for 1 + attribute)
   bool linuxConsole = false;
   bool xterm = false;
   KeyDecoder decoder;
@@ -138,6 +139,7 @@ struct TerminalBackend::Impl {
   explicit Impl(KeyDecoderOptions options) : decoder(options) {}
 
   void SetupColours();
+  int PairOf(int attr) const;   // the colour pair of a PC attribute
   void Draw(const ScreenState& screen);
   void ApplyCursor(const ScreenState& screen);
   void Resized();
@@ -151,17 +153,34 @@ TerminalBackend::Impl* g_open = nullptr;   // the open terminal, for RestoreTerm
 bool g_atexitDone = false;
 }  // namespace
 
+// Colour pairs: one per PC attribute. With pairs to spare pair 1 + attribute; otherwise
+// attribute XOR 7, so that light grey on black falls on pair 0, the terminal's default pair,
+// which is set to exactly that.
 void TerminalBackend::Impl::SetupColours() {
   if (EnvSet("NO_COLOR") || !has_colors()) return;
   start_color();
-  if (COLORS >= 16 && COLOR_PAIRS >= 257) {
+  int pairsNeeded = 0;
+  if (COLORS >= 16 && COLOR_PAIRS >= 256) {
     colours = ColourMode::Sixteen;
-    for (int attr = 0; attr < 256; ++attr) init_extended_pair(1 + attr, CursesColour(attr & 15), CursesColour(attr >> 4));
-  } else if (COLORS >= 8 && COLOR_PAIRS >= 65) {
-    colours = ColourMode::Eight;
-    for (int back = 0; back < 8; ++back)
-      for (int fore = 0; fore < 8; ++fore) init_pair(static_cast<short>(1 + back * 8 + fore), PcToCurses[fore], PcToCurses[back]);
+    pairsNeeded = 256;
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+    colours = ColourMode::Eight;   // bright foregrounds are drawn bold, bright backgrounds are lost
+    pairsNeeded = 64;
+  } else {
+    return;
   }
+  xorPairs = COLOR_PAIRS < pairsNeeded + 1;
+  if (xorPairs) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+  int mask = colours == ColourMode::Sixteen ? 15 : 7;
+  for (int attr = 0; attr < 256; ++attr) {
+    int pair = PairOf(attr);
+    if (pair != 0) init_extended_pair(pair, CursesColour(attr & mask), CursesColour((attr >> 4) & mask));
+  }
+}
+
+int TerminalBackend::Impl::PairOf(int attr) const {
+  int index = colours == ColourMode::Eight ? ((attr >> 4) & 7) * 8 + (attr & 7) : attr;
+  return xorPairs ? index ^ 0x07 : 1 + index;
 }
 
 void TerminalBackend::Impl::Draw(const ScreenState& screen) {
@@ -181,9 +200,9 @@ void TerminalBackend::Impl::Draw(const ScreenState& screen) {
       int pair = 0;
       wchar_t glyph[2] = {static_cast<wchar_t>(UnicodeFromCp437(cell.ch)), L'\0'};
       switch (colours) {
-        case ColourMode::Sixteen: pair = 1 + back * 16 + fore; break;
+        case ColourMode::Sixteen: pair = PairOf(back * 16 + fore); break;
         case ColourMode::Eight:
-          pair = 1 + (back & 7) * 8 + (fore & 7);
+          pair = PairOf(back * 16 + fore);
           if (fore & 8) attrs |= A_BOLD;
           break;
         case ColourMode::Mono:   // the rules of the monochrome adapter
