@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "editor_core_fixture.hpp"
+#include "support/test_support.hpp"
+#include "ui/windows.hpp"
 
 namespace {
 
@@ -330,6 +332,38 @@ TEST_F(FormatTest, FormatParagraphDropsABlockMarkedElsewhereAndIgnoresEmptyLines
   editor::FormatParagraph();
   EXPECT_FALSE(editor::BlockExists());
   EXPECT_EQ(Document(), (Vec{Cols(10, "aa bb|"), "", "cc|"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The messages reach the user in the program's message box.
+class FormatMessageTest : public support::HeadlessTest {
+ protected:
+  FormatMessageTest() {
+    ui::BuildDialogs();
+    editor::InitLineStore();
+    editor::ResetEditorState();
+    editor::ResetMessageHooks();
+  }
+  ~FormatMessageTest() override {
+    editor::InitLineStore();
+    ui::DropDialogs();
+  }
+};
+
+TEST_F(FormatMessageTest, RefusalIsShownInTheMessageBox) {
+  editor::StoreLine(1, "aa " + std::string(61, 'w'));
+  editor::Doc().BlockBeginLine = editor::Doc().BlockEndLine = 1;
+  editor::Doc().BlockBeginCol = 1;
+  editor::Doc().BlockEndCol = 140;
+  std::string shown;
+  Keys({platform::Call([&] { shown = support::ScreenDump(); }), platform::Key(platform::KeyEnter)});
+  editor::FormatMarkedBlock();
+  EXPECT_NE(shown.find("Blockformatierung nicht möglich!"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("In einer Zeile ist ein Wort größer als die Textbegrenzung!"), std::string::npos) << shown;
+  EXPECT_EQ(support::ScreenDump().find("Blockformatierung"), std::string::npos);   // closed again
 }
 
 }  // namespace
