@@ -1,7 +1,14 @@
 // The program's entry.
-#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/startup.hpp"
 
 int main(int argc, char** argv) {
-  std::puts("WORTMAL  Version 1.03");
-  return 0;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return app::RunProgram(args, error ? std::string(argv[0]) : self.string());
 }

@@ -1,0 +1,252 @@
+// Start-up and shutdown, in the fixed order the modules depend on: module initialisation,
+// settings, the full-screen window over the shell screen, the document, then the main loop.
+#include "app/startup.hpp"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/info_box.hpp"
+#include "app/main_menu.hpp"
+#include "app/profile.hpp"
+#include "editor/editor_loop.hpp"
+#include "editor/editor_state.hpp"
+#include "editor/line_store.hpp"
+#include "editor/screen_view.hpp"
+#include "files/file_picker.hpp"
+#include "files/file_routines.hpp"
+#include "files/pick_list.hpp"
+#include "files/popup_menu.hpp"
+#include "files/text_file.hpp"
+#include "letters/card_file.hpp"
+#include "letters/engine_fail.hpp"
+#include "letters/record_file.hpp"
+#include "platform/codepage.hpp"
+#include "platform/heap_budget.hpp"
+#include "platform/terminal_backend.hpp"
+#include "platform/window_kit.hpp"
+#include "ui/colours.hpp"
+#include "ui/console_notes.hpp"
+#include "ui/fatal_error.hpp"
+#include "ui/keyboard.hpp"
+#include "ui/line_input.hpp"
+#include "ui/menu.hpp"
+#include "ui/text_area.hpp"
+#include "ui/windows.hpp"
+
+namespace app {
+
+namespace {
+StartupState state;
+
+constexpr const char* Banner = "WORTMAL  Version 1.03";
+constexpr std::int64_t StartMemoryMinimum = 64000;   // below this the program does not run
+constexpr std::uint8_t WorkAreaShade = 176;          // light shade behind the text rows
+
+std::string WithoutExtension(const std::string& path) {
+  std::filesystem::path p(path);
+  return (p.parent_path() / p.stem()).string();
+}
+
+bool Exists(const std::string& name) { return files::FileExists(name); }
+
+// Help file and profile beside the program win only where the current directory has none.
+void LocateProfileAndHelp() {
+  std::string dir = files::StartDir();
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  Profile().ProfileName = dir + "wortmal.pro";
+  if (!state.ProgramPath.empty()) {
+    std::string help = WithoutExtension(state.ProgramPath) + ".hlp";
+    if (Exists(help)) state.HelpName = help;
+    std::string besideProgram = WithoutExtension(state.ProgramPath) + ".pro";
+    if (!Exists(Profile().ProfileName) && Exists(besideProgram)) Profile().ProfileName = besideProgram;
+  }
+}
+
+void FillWorkArea() {
+  const ui::ColourSettings& c = ui::Colours();
+  platform::Attr attr = platform::IsMonochrome() ? platform::MakeAttr(15, 7) : platform::MakeAttr(c.BACKFORE, c.BACKBACK);
+  std::string shade(platform::ScreenCols, static_cast<char>(WorkAreaShade));
+  for (int row = 2; row <= 24; ++row) platform::ScreenPut(1, row, shade, attr);
+}
+
+void OpenFullScreenWindow() {
+  platform::WindowSpec spec;
+  spec.left = 1, spec.top = 1, spec.right = platform::ScreenCols, spec.bottom = platform::ScreenRows();
+  spec.fore = 7, spec.back = 0, spec.frameStyle = platform::FrameNone, spec.clearInside = true;
+  platform::WindowOpen(spec);
+  platform::SetTextWindow({1, 1, platform::ScreenCols, platform::ScreenRows()});
+}
+
+void SetBottomLineColours() {
+  const ui::ColourSettings& c = ui::Colours();
+  if (platform::IsMonochrome()) ui::SetInputColours(0, 7);
+  else ui::SetInputColours(static_cast<std::uint8_t>(c.FUSSFORE), static_cast<std::uint8_t>(c.FUSSBACK));
+}
+
+void StartClock() {
+  const ui::ColourSettings& c = ui::Colours();
+  ui::Keyboard().ClockAttr = platform::MakeAttr(c.PULLFORE, c.PULLBACK);
+  if (ui::Keyboard().ClockOn) ui::ClockInstall();
+}
+
+// The editor keys that reach other subsystems: the editor itself includes none of them.
+void ConnectEditor() {
+  editor::EditorHooks& hooks = editor::Hooks();
+  hooks.QuickSave = [] { files::QuickSave(); };
+  hooks.WarnUnsaved = files::WarnUnsaved;
+  hooks.LoadText = files::LoadText;
+  hooks.LoadBlock = files::LoadBlock;
+  hooks.SaveBlock = files::SaveBlock;
+  hooks.ChoosePick = files::ChoosePick;
+  hooks.ChooseAnyFile = files::ChooseAnyFile;
+  hooks.ShowHelp = [] { ShowHelp(88, 88); };
+  hooks.InfoBox = InfoBox;
+  hooks.RequestQuit = [] { MainMenu().QuitRequested = true; };
+}
+
+void LoadCommandLineDocument(const CommandLine& commandLine) {
+  if (commandLine.documents.size() != 1 || commandLine.printOnly) return;
+  editor::Ed().DocName = commandLine.documents.front();
+  files::LoadText(false);
+  ui::Menus().ItemNo = StraightToEditor;
+}
+}  // namespace
+
+StartupState& Startup() { return state; }
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine result;
+  for (const std::string& arg : args) {
+    std::string upper = files::UpperCase(arg);
+    if (arg == "--help" || arg == "-h") result.help = true;
+    else if (arg == "--version") result.version = true;
+    else if (upper == "/NOSTAT") continue;   // taken by the printer port at its start-up
+    else if (upper == "/P" && result.documents.empty()) result.printOnly = true;
+    else result.documents.push_back(arg);
+  }
+  return result;
+}
+
+void InitModules() {
+  ui::KeyboardInit();
+  files::SaveStartDir();
+  ui::InitTextArea();
+  ui::InitMenus();
+  ui::CreateDialogs();
+  letters::EngineInit();
+  letters::InstallScreenEngineFail();
+  letters::CardFileStartup();
+  files::PopupInit();
+  ConnectEditor();
+}
+
+void StartSession(const CommandLine& commandLine) {
+  state.StartedWithManyRows = platform::ScreenRows() > 25;
+  state.BrightBackgrounds = platform::GetAdapter() != platform::Adapter::Monochrome &&
+                            platform::GetAdapter() != platform::Adapter::Cga;
+  platform::SetBrightBackgrounds(state.BrightBackgrounds);
+  LocateProfileAndHelp();
+  editor::Ed().Justify = true;
+  ui::MenuState& menus = ui::Menus();
+  menus.MenuNo = 1, menus.ItemNo = 0;
+  menus.BarSeparator = true, menus.TitleGap = 1;
+  menus.MenuKeyHook = MenuHotKey;
+  platform::CursorHide();
+
+  ReadProfile();
+  ui::RebuildHintLine();
+  OpenFullScreenWindow();
+  if (platform::ScreenRows() > 25) platform::SetScreenRows(25), ui::RebuildHintLine();
+  FillWorkArea();
+  SetBottomLineColours();
+  editor::InitLineStore();
+  editor::ClearDocument();
+  InfoBox();
+  if (platform::HeapLargestFree() < StartMemoryMinimum) {
+    platform::WindowClose();
+    throw NotEnoughMemoryAtStart();
+  }
+  if (Profile().EgaLines && (platform::SetScreenRows(50) || platform::SetScreenRows(43))) ui::RebuildHintLine();
+
+  editor::EditorState& ed = editor::Ed();
+  ed.KeysFromKeyboard = true, ed.TopLine = 1;
+  ed.LeftMargin = editor::DefaultLeftMargin, ed.RightMargin = editor::DefaultRightMargin;
+  LoadCommandLineDocument(commandLine);
+
+  editor::RedrawText();
+  editor::DrawFrame();
+  StartClock();
+}
+
+void EndSession() {
+  ui::CloseDropDown();
+  files::WarnUnsaved();
+  ClosingBox();
+  ui::RestoreInputColours();
+  Profile().EgaLines = platform::ScreenRows() > 30;
+  WriteProfile();
+  if (ui::Keyboard().ClockInstalled) ui::ClockRemove();
+  if (state.StartedWithManyRows != (platform::ScreenRows() > 25))
+    platform::SetScreenRows(state.StartedWithManyRows ? 50 : 25);
+  platform::WindowClose();
+  platform::CursorShow();
+  editor::ClearDocument();
+  files::DeleteFile("MAIL.$$$");
+  files::DeleteFile("MAIL.BAK");
+  files::BackToStartDir();
+}
+
+namespace {
+constexpr const char* UsageText =
+    "Aufruf: wortmal [DOKUMENT]\n"
+    "       wortmal /P DATEI...      druckt die Dateien und endet\n"
+    "       wortmal ... /NOSTAT      ohne Abfrage des Druckerstatus\n"
+    "\n"
+    "Ohne Dokument beginnt WORTMAL im Hauptmen\u00fc, mit einem Dokument im Editor.\n"
+    "Umgebung: WORTMAL_LPT1, WORTMAL_LPT2 (Druckerziele), WORTMAL_HEAP (Speicher in Bytes).\n";
+
+void WriteConsoleNotes() {
+  for (const std::string& line : ui::TakeConsoleNotes()) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& args, const std::string& programPath) {
+  CommandLine commandLine = ParseCommandLine(args);
+  if (commandLine.help) return std::fputs(UsageText, stdout), 0;
+  if (commandLine.version) return std::puts(Banner), 0;
+  state.ProgramPath = programPath;
+  platform::HeapInitFromEnvironment();
+
+  std::puts(Banner);
+  std::fflush(stdout);
+  std::unique_ptr<platform::TerminalBackend> terminal;
+  try {
+    terminal = platform::TerminalBackend::Open();
+  } catch (const platform::TerminalError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  platform::SetBackend(terminal.get());
+  ui::InstallExitHandler(&platform::RestoreTerminal);
+
+  int code = 0;
+  try {
+    InitModules();
+    StartSession(commandLine);
+    MainLoop();
+    EndSession();
+  } catch (const NotEnoughMemoryAtStart&) {
+    platform::RestoreTerminal();
+    std::puts(platform::Utf8FromCp437(platform::Cp437FromUtf8("Zu wenig freier Speicher!")).c_str());
+  } catch (const platform::TerminationRequest& request) {
+    code = 128 + request.Signal();
+  }
+  platform::RestoreTerminal();
+  platform::SetBackend(nullptr);
+  terminal.reset();
+  WriteConsoleNotes();
+  return code;
+}
+
+}  // namespace app
