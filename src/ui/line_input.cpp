@@ -219,11 +219,13 @@ void PictureField::AlignIntegerPart() {
   for (int pos = start; pos < comma; ++pos)
     if (IsDigit(static_cast<std::uint8_t>(Val(pos)))) digits += Val(pos);
   digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-  if (digits.empty()) digits = "0";
-  const int room = comma - start;
-  if (static_cast<int>(digits.size()) > room) digits.erase(0, digits.size() - room);
-  std::string aligned = std::string(room - digits.size(), ' ') + digits;
-  value_.replace(start - 1, room, aligned);
+  if (digits.empty()) digits.push_back('0');
+  const std::size_t room = static_cast<std::size_t>(std::max(comma - start, 0));
+  if (digits.size() > room) digits.erase(0, digits.size() - room);
+  for (std::size_t i = 0; i < room; ++i) {
+    const std::size_t fromRight = room - i;   // 1 for the digit just before the comma
+    value_[start - 1 + i] = fromRight <= digits.size() ? digits[digits.size() - fromRight] : ' ';
+  }
   Val(comma) = DecimalComma;
   pos_ = std::min(comma + 1, Width());
   full_ = false;
