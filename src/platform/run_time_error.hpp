@@ -1,8 +1,7 @@
 // A run-time error: the program stops and the exit handler reports the code to the user.
 // Thrown where the program cannot go on (the window kit out of windows or memory).
 #pragma once
-#include <stdexcept>
-#include <string>
+#include <exception>
 
 namespace platform {
 
@@ -14,10 +13,12 @@ constexpr int RunErrorInvalidPointer = 204; // invalid pointer operation
 constexpr int RunErrorProtection = 216;     // invalid memory access (a fatal signal)
 constexpr int RunErrorUnhandled = 217;      // any other unexpected failure
 
-class RunTimeError : public std::runtime_error {
+// Not a std::runtime_error, so that handlers of ordinary failures do not swallow it by accident.
+class RunTimeError : public std::exception {
  public:
-  explicit RunTimeError(int code) : std::runtime_error("run-time error " + std::to_string(code)), code_(code) {}
+  explicit RunTimeError(int code) : code_(code) {}
   int Code() const { return code_; }
+  const char* what() const noexcept override { return "run-time error"; }
 
  private:
   int code_;
