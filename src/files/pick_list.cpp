@@ -158,7 +158,7 @@ void PickUpdate(std::string_view name, PickMode mode) {
     table.front().SetText(text);
   }
   if (mode == PickMode::Load) RestoreState(StateOf(table.front()));
-  WriteOutcome written = WriteFileSafely(PickFilePath(), SerialisePickFile(table), false);
+  WriteOutcome written = WriteFileSafely(PickFilePath(), SerialisePickFile(table), false, false);
   if (!written.Ok()) ReportFileError(PickFilePath(), TextNotSaved);
 }
 

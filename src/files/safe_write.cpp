@@ -69,7 +69,7 @@ bool RotateBackup(const std::string& path, bool& movedAway) {
 
 void SetWriteFunction(WriteFunction write) { state.write = write; }
 
-WriteOutcome WriteFileSafely(std::string_view name, std::string_view bytes, bool makeBackup) {
+WriteOutcome WriteFileSafely(std::string_view name, std::string_view bytes, bool makeBackup, bool durable) {
   std::optional<std::string> existing = FindExisting(name);
   std::string path = existing ? *existing : std::string(name);
   std::string temp = TemporaryName(DirectoryPart(path), ".tmp");
@@ -79,7 +79,7 @@ WriteOutcome WriteFileSafely(std::string_view name, std::string_view bytes, bool
   int fd = ::open(OsPath(temp).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return Fail(WriteStep::Create, errno, {});
   if (hadOld) ::fchmod(fd, old.st_mode & 07777);   // the new file keeps the old one's permissions
-  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
+  if (!WriteAll(fd, bytes) || (durable && ::fsync(fd) != 0)) {
     int error = errno;
     ::close(fd);
     return Fail(WriteStep::Write, error, temp);

@@ -28,7 +28,10 @@ struct WriteOutcome {
 // Writes bytes as the file name. makeBackup: an existing file that is not itself a back-up
 // becomes the back-up (StripExtension(name) + ".BAK") once the new content is safe on disk.
 // An existing file whose name differs only in case is replaced under its own name.
-WriteOutcome WriteFileSafely(std::string_view name, std::string_view bytes, bool makeBackup);
+// durable: the content reaches the disk before the rename (documents); a small index that
+// can be rebuilt (the pick list) skips that wait.
+WriteOutcome WriteFileSafely(std::string_view name, std::string_view bytes, bool makeBackup,
+                             bool durable = true);
 
 // The system call that writes the bytes; tests put one in that fails like a full disk.
 using WriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
