@@ -2,6 +2,7 @@
 #include "editor/search.hpp"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "editor/editor_loop.hpp"
@@ -99,16 +100,22 @@ std::string NormaliseOptions(std::string_view options) {
 
 int FindInLine(std::string_view view, std::string_view word, int from, bool ignoreCase) {
   if (word.empty() || from < 1 || static_cast<std::size_t>(from) > view.size()) return 0;
-  std::size_t at;
-  if (ignoreCase) {
-    const auto start = view.begin() + (from - 1);
-    const auto it = std::search(start, view.end(), word.begin(), word.end(),
-                                [](char a, char b) { return Fold(a) == Fold(b); });
-    at = it == view.end() ? std::string_view::npos : static_cast<std::size_t>(it - view.begin());
-  } else {
-    at = view.find(word, static_cast<std::size_t>(from - 1));
+  if (!ignoreCase) {
+    const std::size_t at = view.find(word, static_cast<std::size_t>(from - 1));
+    return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
   }
-  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+  // Both folded into buffers of their own, then the plain search.
+  std::array<char, MaxLineLen> line{};
+  std::array<char, SearchWordMax> folded{};
+  if (view.size() > line.size() || word.size() > folded.size()) {
+    const auto it = std::search(view.begin() + (from - 1), view.end(), word.begin(), word.end(),
+                                [](char a, char b) { return Fold(a) == Fold(b); });
+    return it == view.end() ? 0 : static_cast<int>(it - view.begin()) + 1;
+  }
+  std::transform(view.begin(), view.end(), line.begin(), Fold);
+  std::transform(word.begin(), word.end(), folded.begin(), Fold);
+  return FindInLine(std::string_view(line.data(), view.size()), std::string_view(folded.data(), word.size()), from,
+                    false);
 }
 
 void RunSearch(int& col, int& line) {
