@@ -4,11 +4,15 @@
 
 #include <string>
 
+#include "editor/editor_loop.hpp"
 #include "editor/editor_state.hpp"
 #include "editor/format.hpp"
 #include "editor/line_store.hpp"
 #include "editor/typing.hpp"
+#include "platform/clock.hpp"
+#include "platform/headless_backend.hpp"
 #include "platform/heap_budget.hpp"
+#include "ui/keyboard.hpp"
 
 namespace {
 
@@ -82,31 +86,58 @@ void BM_FormatBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatBlock)->Args({86, 0})->Args({199, 1})->Unit(benchmark::kMicrosecond);
 
-// One character typed at the end of a paragraph of 60 justified lines in a document of 9000 lines
-// of 70 characters; every few characters a word wraps.
+// A document of 9000 lines of 70 characters in paragraphs of 60 justified lines; the cursor
+// behind the last word of the paragraph ending at line 4500, with AutoForm on.
+void SetUpTyping() {
+  static const std::string body = editor::LineJustify(LineOf(58), 10, 70);
+  static const std::string end = "         und so weiter";
+  FreshStore();
+  for (int n = 1; n <= 9000; ++n) editor::StoreLine(n, n % 60 == 0 ? end + editor::HardReturn : body);
+  editor::Ed().AutoForm = true;
+  editor::Ed().CurLine = editor::Ed().PrevLine = 4500;
+  editor::Ed().CurCol = static_cast<int>(end.size()) + 1;
+  editor::Ed().TopLine = 4490;
+}
+
+const std::string Typed = "schreiben, ";   // a word wraps every few characters
+constexpr std::size_t CharsPerSetUp = 2000;
+
 void BM_TypeCharAtParagraphEnd(benchmark::State& state) {
-  const std::string body = editor::LineJustify(LineOf(58), 10, 70);
-  const std::string end = "         und so weiter";
-  const std::string typed = "schreiben, ";
-  auto setUp = [&] {
-    FreshStore();
-    for (int n = 1; n <= 9000; ++n) editor::StoreLine(n, n % 60 == 0 ? end + editor::HardReturn : body);
-    editor::Ed().AutoForm = true;
-    editor::Ed().CurLine = 4500;
-    editor::Ed().CurCol = static_cast<int>(end.size()) + 1;
-    editor::Ed().TopLine = 4490;
-  };
-  setUp();
+  SetUpTyping();
   std::size_t i = 0;
   for (auto _ : state) {
-    editor::TypeChar(typed[i++ % typed.size()]);
-    if (i % 2000 == 0) {
+    editor::TypeChar(Typed[i++ % Typed.size()]);
+    if (i % CharsPerSetUp == 0) {
       state.PauseTiming();
-      setUp();
+      SetUpTyping();
       state.ResumeTiming();
     }
   }
 }
 BENCHMARK(BM_TypeCharAtParagraphEnd)->Unit(benchmark::kMicrosecond);
+
+// The same through a whole editor loop pass: key reading, typing, the automatic re-flow of the
+// paragraph after a wrap, the status line and the redraws on the virtual screen.
+void BM_TypedKeyPassWithAutoForm(benchmark::State& state) {
+  platform::FakeClock clock;
+  platform::HeadlessBackend backend(clock);
+  platform::SetClock(&clock);
+  platform::SetBackend(&backend);
+  ui::ResetKeyboard();
+  SetUpTyping();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    backend.Script(platform::Typed(static_cast<platform::KeyCode>(Typed[i++ % Typed.size()])));
+    editor::EditorPass();
+    if (i % CharsPerSetUp == 0) {
+      state.PauseTiming();
+      SetUpTyping();
+      state.ResumeTiming();
+    }
+  }
+  platform::SetBackend(nullptr);
+  platform::SetClock(nullptr);
+}
+BENCHMARK(BM_TypedKeyPassWithAutoForm)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
