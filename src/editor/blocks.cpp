@@ -16,8 +16,7 @@ namespace editor {
 namespace {
 
 constexpr std::string_view SelfCopyText = "Block kann nicht in sich selbst kopiert werden!";
-constexpr std::string_view TooManyLinesText = "Der Text hätte mehr als 9999 Zeilen!";
-constexpr std::string_view TooManyLinesHint = "Block wird nicht kopiert.";
+constexpr std::string_view TooManyLinesText = "Kein Platz: der Text hätte mehr als 9999 Zeilen!";
 constexpr std::string_view FrameQuestion = "Rahmen in dem markierten Block erstellen?";
 
 bool EndsParagraph(const TextLine& line) { return line.find(HardReturn) != std::string::npos; }
@@ -62,7 +61,7 @@ bool TransferLines(BlockPlace& p, bool move) {
   const int lastText = LastTextLine();
   const int needed = (p.curLine <= lastText ? lastText : p.curLine - 1) + count;
   if (needed > MaxLines || !InsertLines(p.curLine, count)) {
-    ShowEditorMessage({std::string(TooManyLinesText), std::string(TooManyLinesHint)});
+    ShowEditorMessage({std::string(TooManyLinesText)});
     return false;
   }
   const int first = p.beginLine >= p.curLine ? p.beginLine + count : p.beginLine;

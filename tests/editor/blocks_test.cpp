@@ -339,7 +339,7 @@ TEST_F(BlocksTest, WholeLineCopyOrMovePastLine9999IsRefusedBeforeAnythingChanges
     messages.clear();
     if (c.move) editor::MoveBlock();
     else editor::CopyBlock();
-    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages, (std::vector<Vec>{{"Kein Platz: der Text hätte mehr als 9999 Zeilen!"}}));
     EXPECT_EQ(Doc().LastLine, c.lastText);
     for (int n : {1, 5, 6, c.lastText}) EXPECT_EQ(Text(n), "L" + std::to_string(n));
     EXPECT_EQ(Marks(), (std::array<int, 4>{1, 1, 5, 140}));

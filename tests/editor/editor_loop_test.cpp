@@ -255,6 +255,12 @@ TEST_F(EditorLoopTest, BlockKeysCopyAColumnBlockAndAltRFramesItAfterTheQuestion)
   EXPECT_EQ(Text(4), " bc");
   Run({Key(platform::KeyAltR), Typed('J')});
   EXPECT_EQ(Document(), (Vec{"abcd", "efgh", "", " \xDA\xBF", " \xC0\xD9"}));
+
+  // On a one-line block the lower corners are written after the upper ones.
+  Ed().CurLine = 1;
+  Ed().CurCol = 2;
+  Run({Key(platform::KeyAltW), Key(platform::KeyAltR), Typed('j')});
+  EXPECT_EQ(Text(1), "\xC0\xC4\xC4\xD9");
 }
 
 TEST_F(EditorLoopTest, FindAsksForWordAndOptionsAndCtrlLFindsTheNextLine) {
