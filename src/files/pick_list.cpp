@@ -40,8 +40,10 @@ void WriteString(PickEntry& e, std::size_t offset, std::size_t max, std::string_
   std::copy_n(text.begin(), length, &e.bytes[offset + 1]);
 }
 
-std::string PadRight(std::string text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
+// The text cut or padded to width; a backslash would end the menu item, so it shows as "/".
+std::string MenuField(std::string text, std::size_t width) {
+  std::replace(text.begin(), text.end(), PopupItemEnd, PathSep);
+  text.resize(width, ' ');
   return text;
 }
 
@@ -179,11 +181,11 @@ std::string ChoosePick() {
   int used = 0;
   for (const PickEntry& e : table) {
     if (e.Free()) continue;
-    items += " " + PadRight(FileNameOnly(e.Name()), PickItemNameWidth) + " : " +
-             PadRight(e.Text(), PickItemTextWidth) + "\\";
+    items += " " + MenuField(FileNameOnly(e.Name()), PickItemNameWidth) + " : " +
+             MenuField(e.Text(), PickItemTextWidth) + PopupItemEnd;
     ++used;
   }
-  items += platform::Cp437FromUtf8(PickLastItem) + "\\";
+  items += platform::Cp437FromUtf8(PickLastItem) + PopupItemEnd;
 
   int choice = 0;
   PopupMenu(choice, menuPos.col, menuPos.row, PickMenuTitle, items);

@@ -169,6 +169,28 @@ TEST_F(TextFileTest, LoadPromptReportsAMissingFileAndKeepsTheDocument) {
   EXPECT_EQ(ed.DocName, "ALT.TXT");
 }
 
+TEST_F(TextFileTest, AMaskInTheLoadPromptGoesThroughThePicker) {
+  Write("texte/brief.txt", "Hallo|\r\n");
+  Answer("texte/*.txt");
+  Keys({Note(), Key(platform::KeyEnter)});
+  files::LoadText(true);
+  EXPECT_EQ(Document(), std::vector<std::string>{"Hallo|"});
+  EXPECT_EQ(ed.DocName, Dir() + "texte/BRIEF.TXT");
+  EXPECT_EQ(files::CurrentDirectory(), Dir()) << "loading returns to the start directory";
+  EXPECT_TRUE(Shown("bewegt Balken,")) << "the picker's key hint";
+  EXPECT_EQ(support::TrimRight(support::RowText(25)), "") << "the hint line is restored";
+  EXPECT_EQ(files::TextFiles().LoadMask, "texte/*.txt");
+}
+
+TEST_F(TextFileTest, LoadingByTypingHandsThePickedFileToTheEditor) {
+  Write("sub/Baustein.txt", "x");
+  Keys({Key(platform::KeyEnd), Key(platform::KeyEnter), Key(platform::KeyEnter)});   // into sub, take the file
+  EXPECT_EQ(files::ChooseKeyFile(), Dir() + "sub/Baustein.txt");
+  EXPECT_EQ(files::CurrentDirectory(), Dir());
+  Keys({Key(platform::KeyEsc)});
+  EXPECT_EQ(files::ChooseKeyFile(), "");
+}
+
 TEST_F(TextFileTest, LoadingANewNameKeepsTheDocumentUnderThatName) {
   SetDocument({"bleibt|"});
   ed.DocName = "NEU.TXT";
