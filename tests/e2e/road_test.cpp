@@ -1,0 +1,91 @@
+// The roads users take, with the real program in a real terminal (tmux): start on a document,
+// type, save, go to the menu, quit; then the bytes on disk and the shell screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tmux_session.hpp"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class RoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    dir_ = fs::temp_directory_path() / ("wortmal-road-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::unique_ptr<TmuxSession> Start(const std::string& args) {
+    return std::make_unique<TmuxSession>("cd '" + dir_.string() + "' && '" + WORTMAL_PATH + "' " + args);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(RoadTest, WriteALetterSaveItAndQuit) {
+  auto s = Start("BRIEF.TXT");
+  ASSERT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();   // the info box
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("Text:BRIEF.TXT")) << s->Capture();
+  s->Literal("Sehr geehrte Damen und Herren, dies ist ein Brief mit Umlauten: äöü, und er wird umgebrochen.");
+  s->Keys({"Enter"});
+  s->Literal("Grüße");
+  s->Keys({"F2"});
+  ASSERT_TRUE(s->WaitFor([](const std::string& pane) { return pane.rfind(" * Zeile", 0) != 0 && pane.find("Zeile") != std::string::npos; }))
+      << s->Capture();
+  s->Keys({"Escape"});
+  ASSERT_TRUE(s->WaitForText("Formatieren")) << s->Capture();
+  s->Keys({"M-x"});
+  ASSERT_TRUE(s->WaitForText("Taste")) << s->Capture();   // the closing box waits for a key
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("[exit 0]")) << s->Capture();
+
+  const std::string pane = s->Capture();
+  EXPECT_EQ(pane.rfind("WORTMAL  Version 1.03", 0), 0u) << pane;   // the shell screen is back
+  EXPECT_EQ(s->Display("#{alternate_on} #{mouse_any_flag}"), "0 0");
+
+  const std::string text = ReadBytes(dir_ / "BRIEF.TXT");
+  // The first line is justified between the margins 10 and 70.
+  const std::string firstLine = text.substr(0, text.find("\r\n"));
+  EXPECT_EQ(firstLine.rfind("         Sehr geehrte ", 0), 0u) << text;
+  EXPECT_EQ(firstLine.size(), 70u) << firstLine;
+  EXPECT_NE(text.find("\x84\x94\x81"), std::string::npos) << "umlauts in code page 437";
+  EXPECT_NE(text.find("umgebrochen.\xFF\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.size() - 7), "Gr\x81\xE1" "e\r\n");
+  EXPECT_EQ(text.find("\n\n"), std::string::npos);
+
+  const std::string profile = ReadBytes(dir_ / "wortmal.pro");
+  EXPECT_EQ(profile.rfind("WORTMAL 1.03 Profildatei\r\n\r\n.BACKFORE:", 0), 0u) << profile;
+  const std::string pick = ReadBytes(dir_ / "WORTMAL.PCK");
+  ASSERT_EQ(pick.size(), 1770u);
+  EXPECT_NE(pick.find("BRIEF.TXT"), std::string::npos);
+}
+
+TEST_F(RoadTest, StartsInTheMenuWithoutADocument) {
+  auto s = Start("");
+  ASSERT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("Alt-X:Beenden")) << s->Capture();
+  s->Keys({"M-x"});
+  ASSERT_TRUE(s->WaitForText("Taste")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("[exit 0]")) << s->Capture();
+  EXPECT_FALSE(fs::exists(dir_ / "NONAME.TXT"));
+}
+
+}  // namespace
+}  // namespace e2e
