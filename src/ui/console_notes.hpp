@@ -6,7 +6,7 @@
 
 namespace ui {
 
-// Keeps one line for the standard output.
+// Keeps one line for the standard output, in UTF-8 as the terminal shows it.
 void NoteForConsole(std::string line);
 // Hands out the kept lines (oldest first) and forgets them; the caller writes them out once
 // the terminal has been restored.

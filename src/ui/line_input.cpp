@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/codepage.hpp"
 #include "platform/keys.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/console_notes.hpp"
@@ -375,7 +374,7 @@ std::uint16_t ReadWord(int width) {
   if (width < MaxWordDigits) {
     EditField(std::string(std::max(width, 0), PicDigit), text);
   } else {
-    NoteForConsole(Cp437FromUtf8("ACHTUNG: Word-Wert zu Groß"));
+    NoteForConsole("ACHTUNG: Word-Wert zu Groß");
   }
   const std::uint16_t number = WordFromText(text);
   ShowWord(start.col, start.row, number, width);
@@ -393,7 +392,7 @@ void EditWord(std::uint16_t& value, int width) {
   if (width < MaxWordDigits) {
     EditField(std::string(std::max(width, 0), PicDigit), text);
   } else {
-    NoteForConsole(Cp437FromUtf8("ACHTUNG: Word-Wert zu groß"));
+    NoteForConsole("ACHTUNG: Word-Wert zu groß");
   }
   value = WordFromText(text);
   ShowWord(start.col, start.row, value, width);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/codepage.hpp"
 #include "platform/window_kit.hpp"
 #include "support/test_support.hpp"
 #include "ui/console_notes.hpp"
@@ -232,8 +231,8 @@ TEST_F(LineInputTest, WideNumberFieldsAreNotEditedAndTheWarningWaitsForTheConsol
   EXPECT_EQ(RowText(before, FieldRow + 1), RowText(FieldRow + 1));
   const std::vector<std::string> notes = TakeConsoleNotes();
   ASSERT_EQ(notes.size(), 2u);
-  EXPECT_EQ(notes[0], platform::Cp437FromUtf8("ACHTUNG: Word-Wert zu Groß"));
-  EXPECT_EQ(notes[1], platform::Cp437FromUtf8("ACHTUNG: Word-Wert zu groß"));
+  EXPECT_EQ(notes[0], "ACHTUNG: Word-Wert zu Groß");
+  EXPECT_EQ(notes[1], "ACHTUNG: Word-Wert zu groß");
   EXPECT_TRUE(backend.ScriptDone());
 }
 

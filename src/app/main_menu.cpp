@@ -1,0 +1,346 @@
+// The main loop and the dispatch of the main menu. Every item is an entry of one table; items of
+// the editor menus are editor commands run once before the editor loop itself starts.
+#include "app/main_menu.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "app/info_box.hpp"
+#include "app/menu_table.hpp"
+#include "editor/editor_loop.hpp"
+#include "editor/editor_state.hpp"
+#include "editor/line_store.hpp"
+#include "editor/page_layout.hpp"
+#include "editor/screen_view.hpp"
+#include "editor/typing.hpp"
+#include "files/file_picker.hpp"
+#include "files/file_routines.hpp"
+#include "files/text_file.hpp"
+#include "letters/card_file.hpp"
+#include "platform/codepage.hpp"
+#include "platform/screen.hpp"
+#include "platform/window_kit.hpp"
+#include "print/print_settings.hpp"
+#include "ui/colours.hpp"
+#include "ui/keyboard.hpp"
+#include "ui/menu.hpp"
+#include "ui/windows.hpp"
+
+namespace app {
+
+namespace {
+
+using platform::KeyCode;
+
+constexpr char CheckMark = '\xFB';                // √ behind a setting that is on
+constexpr int KpfItemLength = 17;                 // "Kopf", "Fuß", "Seitennr." items
+constexpr int KpfNameColumn = 7;                  // first character of the file name in them
+constexpr std::size_t KpfNameLength = 8;
+constexpr int KpfCheckColumn = 16;
+constexpr int SetupItemLength = 15;               // switch items of the Setup menu
+constexpr int AutoSaveWidth = 4;
+constexpr int DateColumn = 73;                    // where the clock stands
+constexpr int BarClearColumns = 72;               // row 1 up to the bar separator
+constexpr int HelpOnHelp = 88;                    // Alt-H: the page about the help itself
+constexpr char EscChar = '\x1B';
+constexpr KeyCode KeyShiftF3 = platform::KeyShiftF1 + 2;
+
+// Setup items whose text shows a setting.
+enum SetupItem : int {
+  SetupShadow = 6,
+  SetupClock = 7,
+  SetupRows = 10,
+  SetupAutoSave = 11,
+  SetupJustify = 12,
+  SetupAutoForm = 13,
+  SetupSaver = 14,
+  SetupShowPage = 15,
+};
+
+MainMenuState FreshState() {
+  MainMenuState state;
+  state.RunEditor = editor::EditorLoop;
+  return state;
+}
+
+MainMenuState TheState = FreshState();
+
+std::string Cp(std::string_view utf8) { return platform::Cp437FromUtf8(utf8); }
+
+// --- Item texts -------------------------------------------------------------------------------
+
+// "Kopf" or "Fuß" item: the file name before its extension in columns 7 … 14, the check mark.
+std::string KpfItem(std::string_view label, const std::string& file, bool on) {
+  std::string text = Cp(label);
+  text.resize(KpfItemLength, ' ');
+  std::string name = files::UpperCase(files::StripExtension(file));
+  name.resize(std::min(name.size(), KpfNameLength));
+  std::replace(name.begin(), name.end(), EscChar, ' ');
+  text.replace(KpfNameColumn - 1, name.size(), name);
+  if (on) text[KpfCheckColumn - 1] = CheckMark;
+  return text;
+}
+
+std::string SwitchItem(std::string_view label, bool on) {
+  std::string text = Cp(label);
+  text.resize(SetupItemLength, ' ');
+  if (on) text[SetupItemLength - 1] = CheckMark;
+  return text;
+}
+
+std::string AutoSaveItem(int every) {
+  if (every == 0) return "Auto Save";
+  std::string number = std::to_string(every);
+  if (number.size() < AutoSaveWidth) number.insert(0, AutoSaveWidth - number.size(), ' ');
+  return "Auto Save " + number + CheckMark;
+}
+
+// --- Operations of the items ------------------------------------------------------------------
+
+void CloseBox() { ui::CloseDropDown(); }
+
+// EditKey := key and the editor carries it out once.
+template <KeyCode K>
+void EditorKey() {
+  editor::Ed().EditKey = K;
+  editor::Ed().KeyTyped = false;
+  editor::EditCommand(false);
+}
+
+template <char Letter>
+void CtrlK() { editor::PrefixK(static_cast<KeyCode>(Letter)); }
+template <char Letter>
+void CtrlQ() { editor::PrefixQ(static_cast<KeyCode>(Letter)); }
+template <char Letter>
+void CtrlO() { editor::PrefixO(static_cast<KeyCode>(Letter)); }
+
+void LoadAsked() {
+  files::WarnUnsaved();
+  files::LoadText(true);
+}
+
+void SaveAsked(files::SaveForm form) { files::SaveText(true, 1, editor::Doc().LastLine, form); }
+
+void TypeFileAfterClearing() {
+  files::WarnUnsaved();
+  editor::ClearDocument();
+  EditorKey<platform::KeyCtrlF3>();
+}
+
+void NewDocument() {
+  files::WarnUnsaved();
+  editor::ClearDocument();
+  editor::Ed().DocName = std::string(files::NewDocName);
+  editor::RedrawText();
+  editor::Doc().TextSaved = true;
+}
+
+void Quit() { TheState.QuitRequested = true; }
+
+void PrintBlockCommand() {
+  if (const auto& print = editor::Hooks().PrintBlock) print();
+}
+
+void NotImplemented() { ui::ShowMessage(Cp("Funktion noch nicht implementiert!")); }
+
+void TakeAddressData() {
+  if (letters::Cards().CurrentAddress.MatchCode().empty()) {
+    ui::ShowMessage(Cp("Es ist keine Adresse angewählt!"));
+    return;
+  }
+  CloseBox();
+  // FillPlaceholders (ask) of the letter tools
+}
+
+using Action = void (*)();
+
+struct MenuAction {
+  int menu;
+  int item;
+  Action action;
+};
+
+// Items not listed do nothing. Printing, letters and setup are wired as their modules arrive.
+constexpr MenuAction Dispatch[] = {
+    // 1/1 Editieren: nothing; the editor is entered.
+    {MenuText, 2, LoadAsked},
+    {MenuText, 3, EditorKey<platform::KeyAltF3>},
+    {MenuText, 4, [] { SaveAsked(files::SaveForm::Text); }},
+    {MenuText, 5, TypeFileAfterClearing},
+    {MenuText, 6, [] { SaveAsked(files::SaveForm::Flowing); }},
+    {MenuText, 7, EditorKey<platform::KeyCtrlF3>},
+    {MenuText, 8, NewDocument},
+    {MenuText, 9, files::DeleteFileCommand},
+    {MenuText, 10, Quit},
+    // 2/1 PrintText (ask); MenuAbort := 1 when the print ran to its end
+    {MenuPrint, 2, PrintBlockCommand},
+    // 2/3 … 2/5 header, footer and page-number switches with the paper check
+    // 2/6, 2/7 LoadKpfFile of header and footer
+    // 2/8 MergeCardLetters, 2/9 "Serienbriefe drucken?" and MergeDataLetters
+    {MenuBlock, 1, CtrlK<'B'>},
+    {MenuBlock, 2, CtrlK<'K'>},
+    {MenuBlock, 3, EditorKey<platform::KeyAltM>},
+    {MenuBlock, 4, CtrlK<'X'>},
+    {MenuBlock, 5, CtrlK<'Y'>},
+    {MenuBlock, 6, CtrlK<'C'>},
+    {MenuBlock, 7, CtrlK<'V'>},
+    {MenuBlock, 8, CtrlK<'F'>},
+    {MenuBlock, 9, CtrlK<'N'>},
+    {MenuBlock, 10, CtrlK<'Z'>},
+    {MenuBlock, 11, EditorKey<platform::KeyAltR>},
+    {MenuBlock, 12, CtrlK<'H'>},
+    {MenuBlock, 13, CtrlK<'R'>},
+    {MenuBlock, 14, CtrlK<'W'>},
+    {MenuBlock, 15, PrintBlockCommand},
+    {MenuCursor, 1, CtrlQ<'R'>},
+    {MenuCursor, 2, CtrlQ<'C'>},
+    {MenuCursor, 3, CtrlQ<'B'>},
+    {MenuCursor, 4, CtrlQ<'K'>},
+    {MenuCursor, 5, CtrlQ<'F'>},
+    {MenuCursor, 6, CtrlQ<'A'>},
+    {MenuFormat, 1, CtrlO<'C'>},
+    {MenuFormat, 2, CtrlO<'M'>},
+    {MenuFormat, 3, EditorKey<platform::KeyCtrlB>},
+    {MenuFormat, 4, EditorKey<platform::KeyAltF>},
+    {MenuFormat, 5, CtrlO<'L'>},
+    {MenuFormat, 6, CtrlO<'R'>},
+    {MenuFormat, 7, NotImplemented},
+    {MenuFormat, 8, NotImplemented},
+    // 6/1 CardFileCommand (2), 6/2 "DIN Briefkopf erstellen ?" and BuildLetterhead
+    {MenuLetter, 3, TakeAddressData},
+    // 6/4 CardFileCommand (1), 6/5 as 2/6, 6/6 EditSenderLine,
+    // 6/7 "Name der Daten-Datei:" for MergeDataFile (60 characters)
+    // 7/1 … 7/16 SetupAction (item) of the setup options
+};
+
+// Menus whose items leave the menu on the screen afterwards.
+bool MenuStays(int menu) { return menu == MenuPrint || menu == MenuLetter || menu == MenuSetup; }
+
+void EnterEditor() {
+  auto& menus = ui::Menus();
+  if (menus.ItemNo == StraightToEditor) menus.ItemNo = 0;
+  ui::CloseDropDown();
+  const auto& c = ui::Colours();
+  const platform::Attr pull = platform::MakeAttr(c.PULLFORE, c.PULLBACK);
+  platform::ScreenPut(1, 1, std::string(BarClearColumns, ' '), pull);
+  platform::ScreenPut(1, platform::ScreenRows(), std::string(platform::ScreenCols, ' '), pull);
+  platform::SetTextWindow({1, 1, platform::ScreenCols, platform::ScreenRows()});
+  if (TheState.RunEditor) TheState.RunEditor();
+}
+
+// --- Hot keys of the open menu ----------------------------------------------------------------
+
+void LoadWhileMenuOpen() {
+  LoadAsked();
+  ui::HideDropDown();
+  editor::RedrawText();
+  ui::RestoreDropDown();
+}
+
+void ToggleRowsWhileMenuOpen() {
+  ui::HideDropDown();
+  editor::ToggleRows();
+  ui::DrawMenuBar(true);
+  RefreshMenu();
+  ui::RestoreDropDown();
+}
+
+using HotAction = void (*)(int menu, int item);
+
+struct HotKey {
+  KeyCode key;
+  HotAction action;
+};
+
+constexpr HotKey HotKeys[] = {
+    {platform::KeyF1, [](int m, int i) { ShowHelp(m, i); }},
+    {platform::KeyF2, [](int, int) { files::QuickSave(); }},
+    {platform::KeyF3, [](int, int) { LoadWhileMenuOpen(); }},
+    {KeyShiftF3, [](int, int) { ui::SelectMenuItem(MenuText, 8); }},
+    {platform::KeyAltF3, [](int, int) { ui::SelectMenuItem(MenuText, 3); }},
+    {platform::KeyAltX, [](int, int) { ui::SelectMenuItem(MenuText, 10); }},
+    {platform::KeyAltH, [](int, int) { ShowHelp(HelpOnHelp, HelpOnHelp); }},
+    {platform::KeyAltF9, [](int, int) { ToggleRowsWhileMenuOpen(); }},
+    {platform::KeyShiftF10, [](int, int) { InfoBox(); }},
+};
+
+}  // namespace
+
+MainMenuState& MainMenu() { return TheState; }
+
+void ResetMainMenu() { TheState = FreshState(); }
+
+void RefreshMenu() {
+  const auto& print = print::PrintNames();
+  const auto& layout = editor::Layout();
+  MenuEntry(MenuPrint, 3) = KpfItem("Kopf", print.HeaderFile, layout.HeaderOn);
+  MenuEntry(MenuPrint, 4) = KpfItem("Fuß", print.FooterFile, layout.FooterOn);
+  MenuEntry(MenuPrint, 5) = KpfItem("Seitennr.", {}, layout.PageNumOn);
+
+  const auto& c = ui::Colours();
+  const auto& keys = ui::Keyboard();
+  const auto& ed = editor::Ed();
+  MenuEntry(MenuSetup, SetupShadow) = SwitchItem("Menüschatten", c.ShadowOn);
+  MenuEntry(MenuSetup, SetupClock) = SwitchItem("Uhr", keys.ClockOn);
+  MenuEntry(MenuSetup, SetupRows) = SwitchItem("EGA Zeilen", platform::ScreenRows() > 30);
+  MenuEntry(MenuSetup, SetupAutoSave) = AutoSaveItem(ed.AutoSaveEvery);
+  MenuEntry(MenuSetup, SetupJustify) = SwitchItem("Blocksatz", ed.Justify);
+  MenuEntry(MenuSetup, SetupAutoForm) = SwitchItem("Autom. Format.", ed.AutoForm);
+  MenuEntry(MenuSetup, SetupSaver) = SwitchItem("sCreen Save", keys.ScreenSaverOn);
+  MenuEntry(MenuSetup, SetupShowPage) = SwitchItem("Seitenanzeige", ed.ShowPage);
+
+  if (!keys.ClockOn) {
+    platform::ScreenPut(DateColumn, 1, editor::DateText(), platform::MakeAttr(c.PULLFORE, c.PULLBACK));
+  }
+  ui::DefineMenus(MenuTable());
+  ui::HintShow("F1:Hilfe  F3:Laden  Alt-F3:Pick  F2:Speichern  Alt-X:Beenden");
+  ui::DrawItem(true);
+}
+
+void DispatchMenuItem(int menu, int item) {
+  for (const MenuAction& entry : Dispatch) {
+    if (entry.menu != menu || entry.item != item) continue;
+    // The editor menus go on in the editor; their box goes before the command draws.
+    if (!MenuStays(menu)) CloseBox();
+    entry.action();
+    return;
+  }
+}
+
+void MainLoop() {
+  auto& s = TheState;
+  auto& menus = ui::Menus();
+  s.QuitRequested = false;
+  do {
+    RefreshMenu();
+    // ClearAbort of the printer port
+    s.MenuAbort = false;
+    ui::DrawMenuBar(true);
+    if (menus.ItemNo != StraightToEditor) ui::RunMenu(MenuTable(), s.MenuAbort);
+    if (!s.MenuAbort) DispatchMenuItem(menus.MenuNo, menus.ItemNo);
+    const bool menuStays = s.QuitRequested || (!s.MenuAbort && MenuStays(menus.MenuNo));
+    if (!menuStays) EnterEditor();
+  } while (!s.QuitRequested);
+}
+
+void MenuHotKey(KeyCode& key, int menu, int item) {
+  if (platform::IsMonochrome()) ui::Colours().HELPBACK = 0;
+  for (const HotKey& hot : HotKeys) {
+    if (hot.key != key) continue;
+    key = 0;
+    hot.action(menu, item);
+    RefreshMenu();
+    ui::DrawMenuBar(true);
+    return;
+  }
+}
+
+void ShowHelp(int menu, int item) {
+  // SetHelpFile (Startup().HelpName) and ShowHelpPage (menu, item) of the help viewer
+  (void)menu;
+  (void)item;
+}
+
+}  // namespace app
