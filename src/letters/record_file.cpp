@@ -20,11 +20,11 @@ namespace letters {
 namespace {
 
 // Reads or writes count bytes at offset; the number of bytes transferred.
-long long Transfer(int fd, std::uint8_t* buffer, int count, bool write) {
+long long Transfer(int fd, std::uint8_t* buffer, int count, off_t offset, bool write) {
   long long done = 0;
   while (done < count) {
-    const ssize_t n = write ? ::write(fd, buffer + done, static_cast<std::size_t>(count - done))
-                            : ::read(fd, buffer + done, static_cast<std::size_t>(count - done));
+    const auto rest = static_cast<std::size_t>(count - done);
+    const ssize_t n = write ? ::pwrite(fd, buffer + done, rest, offset + done) : ::pread(fd, buffer + done, rest, offset + done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;
@@ -32,10 +32,10 @@ long long Transfer(int fd, std::uint8_t* buffer, int count, bool write) {
   return done;
 }
 
-void Seek(RecordFile& handle, std::int32_t n) {
-  const off_t at = static_cast<off_t>(n) * handle.RecordSize;
-  Engine().EngineStatus = ::lseek(handle.fd, at, SEEK_SET) == at ? 0 : static_cast<std::uint16_t>(errno ? errno : EINVAL);
-  EngineCheck();
+// The position of record n; a negative record number fails as the seek to it would.
+off_t RecordOffset(const RecordFile& handle, std::int32_t n) {
+  if (n < 0) EngineFailWith(EINVAL);
+  return static_cast<off_t>(n) * handle.RecordSize;
 }
 
 bool InFile(const RecordFile& handle, std::int32_t n) { return n >= 1 && n < handle.RecordCount; }
@@ -151,14 +151,14 @@ void RecordFileDrop(RecordFile& handle) {
 }
 
 void RecordRead(RecordFile& handle, std::int32_t n, std::uint8_t* buffer) {
-  Seek(handle, n);
-  if (Transfer(handle.fd, buffer, handle.RecordSize, false) != handle.RecordSize) EngineFailWith(StatusReadFailed);
+  const off_t at = RecordOffset(handle, n);
+  if (Transfer(handle.fd, buffer, handle.RecordSize, at, false) != handle.RecordSize) EngineFailWith(StatusReadFailed);
   Engine().EngineStatus = 0;
 }
 
 void RecordWrite(RecordFile& handle, std::int32_t n, const std::uint8_t* buffer) {
-  Seek(handle, n);
-  if (Transfer(handle.fd, const_cast<std::uint8_t*>(buffer), handle.RecordSize, true) != handle.RecordSize)
+  const off_t at = RecordOffset(handle, n);
+  if (Transfer(handle.fd, const_cast<std::uint8_t*>(buffer), handle.RecordSize, at, true) != handle.RecordSize)
     EngineFailWith(StatusWriteFailed);
   Engine().EngineStatus = 0;
 }
@@ -196,7 +196,7 @@ bool RecordFileCreate(const std::string& name, int size, std::int32_t rootPage) 
   PutInt32(&header[4], 0);
   PutInt32(&header[8], rootPage);
   PutUint16(&header[12], static_cast<std::uint16_t>(size));
-  const bool ok = Transfer(fd, header.data(), length, true) == length;
+  const bool ok = Transfer(fd, header.data(), length, 0, true) == length;
   const int saved = errno;
   if (::close(fd) != 0 || !ok) {
     errno = ok ? errno : (saved ? saved : EIO);
