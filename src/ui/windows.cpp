@@ -166,6 +166,11 @@ void OkBox::ShowMessage(std::string_view text) {
 
 // --- MessageLine ---
 
+MessageLine::MessageLine(int row, int column, int width, int fore, int back) {
+  sharedRow = {};
+  Init(row, column, width, fore, back);
+}
+
 void MessageLine::Init(int row, int column, int width, int fore, int back) {
   Row = row;
   SetPlace(column, width);

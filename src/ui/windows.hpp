@@ -104,7 +104,8 @@ class MessageLine {
   int Row = 25, Column = 1, FieldWidth = 80;
   int Fore = 0, Back = 7;
 
-  MessageLine(int row, int column, int width, int fore, int back) { Init(row, column, width, fore, back); }
+  // A new hint line (built with the dialog set) starts with nothing saved.
+  MessageLine(int row, int column, int width, int fore, int back);
   void Init(int row, int column, int width, int fore, int back);
   // On a monochrome adapter: black on light grey whatever is passed.
   void SetColours(int fore, int back);

@@ -181,6 +181,14 @@ TEST_F(WindowsTest, HintLineCentresBlanksAndRestoresItsRow) {
   EXPECT_EQ(platform::TheScreen().cells, before.cells);
 }
 
+TEST_F(WindowsTest, AFreshDialogSetForgetsASavedHintRow) {
+  HintShowSaved("alt");
+  BuildDialogs();
+  platform::ScreenState shown = platform::TheScreen();
+  HintRestore();
+  EXPECT_EQ(platform::TheScreen().cells, shown.cells);
+}
+
 TEST_F(WindowsTest, HintLineFollowsTheLastRow) {
   backend.SetSize({80, 50});
   ASSERT_TRUE(platform::SetScreenRows(50));
