@@ -1,3 +1,4 @@
+// The fixed texts of the main menu and the access to single items of the table.
 #include "app/menu_table.hpp"
 
 #include <stdexcept>

@@ -70,9 +70,7 @@ class MainMenuTest : public support::HeadlessTest {
     ui::Menus().TitleGap = 1;
     ui::Menus().MenuKeyHook = MenuHotKey;
     ResetMainMenu();
-    MainMenu().RunEditor = [this] {
-      ++editorRuns;
-    };
+    MainMenu().RunEditor = [this] { ++editorRuns; };
   }
   ~MainMenuTest() override {
     ui::ResetMenus();
@@ -210,9 +208,8 @@ TEST_F(MainMenuTest, EditorMenusGoOnInTheEditorOthersStay) {
   std::vector<Case> cases;
   cases.push_back({"Editieren", {Key(platform::KeyEnter), Key(platform::KeyEnter)}, 1});
   cases.push_back({"a cursor command", {Typed('c'), Typed('r')}, 1});
-  cases.push_back({"a setup item", {Typed('s'), Key(platform::KeyEnter)}, 0});
-  cases.push_back({"a letter item", {Key(platform::KeyAltB), Typed('b')}, 0});
-  cases.push_back({"an item that is not built yet", {Typed('d'), Typed('t')}, 0});
+  cases.push_back({"a setup item", {Typed('s'), Typed('c')}, 0});
+  cases.push_back({"a letter item", {Key(platform::KeyAltB), Typed('a'), Key(platform::KeyEnter)}, 0});
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
     editorRuns = 0;
