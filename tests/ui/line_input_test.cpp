@@ -66,6 +66,17 @@ TEST_F(LineInputTest, BackspaceWorksOnlyAtTheEndOfTheText) {
             "A");
 }
 
+TEST_F(LineInputTest, CursorKeysStayBetweenTheFirstPositionAndTheEndOfTheText) {
+  Edit("AAAAAAAA", "AB CD", {Key(platform::KeyLeft), Expect("AB CD___", 1), Key(platform::KeyCtrlRight),
+                             Expect("AB CD___", 3), Key(platform::KeyCtrlRight), Expect("AB CD___", 6),
+                             Key(platform::KeyCtrlRight), Expect("AB CD___", 6), Key(platform::KeyRight),
+                             Expect("AB CD___", 6), Key(platform::KeyCtrlLeft), Expect("AB CD___", 4),
+                             Key(platform::KeyCtrlLeft), Expect("AB CD___", 1), Key(platform::KeyMouseRight),
+                             Expect("AB CD___", 2), Key(platform::KeyEnd), Key(platform::KeyMouseLeft),
+                             Expect("AB CD___", 5), Key(platform::KeyHome), Expect("AB CD___", 1),
+                             Key(platform::KeyEnter)});
+}
+
 TEST_F(LineInputTest, CtrlTErasesFromTheCursorAndCtrlYEverything) {
   EXPECT_EQ(Edit("NNNNNNNN", "ABCDEF", {Key(platform::KeyRight), Key(platform::KeyRight), Key(platform::KeyCtrlT),
                                         Expect("AB______", 3), Key(platform::KeyEnter)}),
