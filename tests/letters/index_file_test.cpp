@@ -399,3 +399,60 @@ INSTANTIATE_TEST_SUITE_P(Sequences, RandomIndexTest,
                                            RandomCase{3, 6000, 2000, 100, 4}));
 
 }  // namespace
+
+namespace {
+
+// ---- the page cache ----
+
+// Pages of the slots in order of use, least recently used first (0 for an empty slot).
+std::vector<std::int32_t> CachedPages() {
+  std::vector<std::int32_t> pages;
+  for (const int slot : Engine().CacheOrder) {
+    const letters::CacheEntry& entry = Engine().PageCache[static_cast<std::size_t>(slot)];
+    pages.push_back(entry.owner ? entry.page : 0);
+  }
+  return pages;
+}
+
+TEST_F(IndexTest, TheCacheKeepsTheTenLastUsedPagesAndNewPagesKeepTheirSlotsBytes) {
+  InsertAll(Keys(1, 400));
+  Close();
+  letters::EngineInit();
+  Open();
+  // A model of least-recently-used replacement over the pages each lookup descends through.
+  std::vector<std::int32_t> model(letters::CacheSlots, 0);
+  std::mt19937 rng(5);
+  for (int i = 0; i < 60; ++i) {
+    const std::string key = NumberKey(1 + static_cast<int>(rng() % 400));
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(Run(letters::IndexFind, key).ok);
+    for (int d = 0; d < index.PositionDepth; ++d) {
+      const std::int32_t page = index.PositionStack[static_cast<std::size_t>(d)].page;
+      auto at = std::find(model.begin(), model.end(), page);
+      if (at == model.end()) at = model.begin();   // a miss takes the least recently used slot
+      model.erase(at);
+      model.push_back(page);
+    }
+    ASSERT_EQ(CachedPages(), model);
+  }
+  // A new page is built in the least recently used slot and keeps that slot's other bytes.
+  const std::int32_t evicted = model.front();
+  Close();
+  const std::string other = dir.Path("B.IDX");
+  cardtest::CreateIndex(other);
+  letters::IndexFile b;
+  letters::IndexFileOpen(b, other, letters::MaxKeyLength);
+  std::int32_t ref = 1;
+  std::string key = "X";
+  letters::IndexInsert(b, ref, key);
+  letters::IndexFileClose(b);
+  const std::vector<std::uint8_t> a = cardtest::ReadBytes(path);
+  const std::vector<std::uint8_t> created = cardtest::ReadBytes(other);
+  const long size = PageRecordSize(k);
+  const long firstUnused = 5 + letters::ItemSize;   // after item 1
+  ASSERT_EQ(static_cast<long>(created.size()), 2 * size);
+  EXPECT_TRUE(std::equal(created.begin() + size + firstUnused, created.end(), a.begin() + evicted * size + firstUnused));
+  Open();
+}
+
+}  // namespace
