@@ -305,6 +305,21 @@ TEST_F(EditorLoopTest, AutoFormReflowsTheParagraphTheCursorLeaves) {
   EXPECT_FALSE(editor::BlockExists());
 }
 
+TEST_F(EditorLoopTest, AutoFormWhileTypingJustifiesTheLinesAboveAndLeavesTheCursorLineAlone) {
+  Ed().AutoForm = true;
+  const std::string sentence =
+      "Die Firma bedankt sich herzlich fuer Ihre freundliche Anfrage vom letzten Monat und sendet "
+      "Ihnen heute gerne die gewuenschten Unterlagen.";
+  Run(TypedText(sentence));
+  ASSERT_EQ(Document(), (Vec{"         Die  Firma  bedankt  sich  herzlich  fuer  Ihre   freundliche",
+                             "         Anfrage vom letzten Monat und sendet Ihnen  heute  gerne  die",
+                             "         gewuenschten Unterlagen."}));
+  EXPECT_EQ(CursorAt(), std::make_pair(3, 34));
+  // Leaving the paragraph's last line ends it with the marker.
+  Run({Key(platform::KeyDown)});
+  EXPECT_EQ(Text(3), "         gewuenschten Unterlagen.|");
+}
+
 TEST_F(EditorLoopTest, CtrlF3TypesAFileInAsKeystrokes) {
   const std::string path = (std::filesystem::temp_directory_path() / "wortmal_keyfile_test.txt").string();
   {
