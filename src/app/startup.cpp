@@ -230,7 +230,6 @@ int RunProgram(const std::vector<std::string>& args, const std::string& programP
   platform::SetBackend(terminal.get());
   ui::InstallExitHandler(&platform::RestoreTerminal);
 
-  int code = 0;
   try {
     InitModules();
     StartSession(commandLine);
@@ -239,14 +238,14 @@ int RunProgram(const std::vector<std::string>& args, const std::string& programP
   } catch (const NotEnoughMemoryAtStart&) {
     platform::RestoreTerminal();
     std::puts(platform::Utf8FromCp437(platform::Cp437FromUtf8("Zu wenig freier Speicher!")).c_str());
-  } catch (const platform::TerminationRequest& request) {
-    code = 128 + request.Signal();
+  } catch (const platform::TerminationRequest&) {
+    // SIGTERM, SIGHUP, SIGINT or SIGQUIT: an orderly end with the terminal put back.
   }
   platform::RestoreTerminal();
   platform::SetBackend(nullptr);
   terminal.reset();
   WriteConsoleNotes();
-  return code;
+  return 0;
 }
 
 }  // namespace app
