@@ -15,7 +15,8 @@ using platform::MakeAttr;
 
 constexpr Attr ButtonAttr = MakeAttr(0, 7);      // " OK " is black on light grey in every colour set
 constexpr int OkPauseMs = 250;                   // keys typed this long after the closing key are dropped
-constexpr char SkipMark = ';';                   // a slot starting with it keeps its row unwritten
+constexpr char SkipMark = ';';
+constexpr int BoxCentreCol = 39;                 // boxes centre on the boundary of columns 39 and 40                   // a slot starting with it keeps its row unwritten
 
 // The row that every MessageLine saves into; one row, so ShowSaved and Restore alternate.
 platform::SavedArea sharedRow;
@@ -113,7 +114,7 @@ void MessageBox::SetLine(int slot, std::string_view text) {
 void MessageBox::Show(std::string_view text) {
   if (!text.empty()) SetLine(0, text);
   int w = ShownWidth();
-  Left = 39 - w / 2;
+  Left = BoxCentreCol - w / 2;
   Right = Left + w + 1;
   int h = ShownLines();
   Top = (platform::ScreenRows() + 1) / 2 - (h + 2) / 2;
@@ -157,11 +158,14 @@ int OkBox::LineCount() const { return MessageBox::LineCount() + 2; }
 
 void OkBox::ShowMessage(std::string_view text) {
   Show(text);
+  struct HideOnExit {
+    OkBox& box;
+    ~HideOnExit() { box.Hide(); }
+  } hide{*this};
   platform::ScreenPut((2 * Left + ShownWidth()) / 2 - 1, Bottom - 1, " OK ", ButtonAttr);
   WaitKeyNoMove();
   platform::PauseUnlessKey(OkPauseMs);
   FlushKeys();
-  Hide();
 }
 
 // --- MessageLine ---

@@ -110,6 +110,13 @@ TEST_F(WindowsTest, MouseMovesDoNotCloseAndKeysOfThePauseAreDropped) {
   EXPECT_FALSE(backend.KeyWaiting());
 }
 
+TEST_F(WindowsTest, ABoxLeftByAnExceptionStillCloses) {
+  platform::ScreenState before = platform::TheScreen();
+  EXPECT_THROW(ShowMessage("kein Schlüssel mehr"), platform::ScriptEnded);
+  EXPECT_EQ(platform::WindowDepth(), 0);
+  EXPECT_EQ(platform::TheScreen().cells, before.cells);
+}
+
 TEST_F(WindowsTest, LeftAlignedLinesStartAfterTheMargin) {
   OkBox box(14, 1, platform::FrameDouble, 3, false, true);
   box.SetLine(0, "kurz");
