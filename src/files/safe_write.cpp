@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "files/file_routines.hpp"
@@ -72,13 +73,21 @@ void SetWriteFunction(WriteFunction write) { state.write = write; }
 WriteOutcome WriteFileSafely(std::string_view name, std::string_view bytes, bool makeBackup, bool durable) {
   std::optional<std::string> existing = FindExisting(name);
   std::string path = existing ? *existing : std::string(name);
+  // A symbolic link stays a link: the file it points to is the one replaced.
+  if (char* real = existing ? ::realpath(OsPath(path).c_str(), nullptr) : nullptr) {
+    if (std::optional<std::string> target = ProgramName(real)) path = *target;
+    std::free(real);
+  }
   std::string temp = TemporaryName(DirectoryPart(path), ".tmp");
 
   struct stat old {};
   bool hadOld = existing && ::stat(OsPath(path).c_str(), &old) == 0;
   int fd = ::open(OsPath(temp).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return Fail(WriteStep::Create, errno, {});
-  if (hadOld) ::fchmod(fd, old.st_mode & 07777);   // the new file keeps the old one's permissions
+  if (hadOld) {   // the new file keeps the old one's owner and permissions where it may
+    [[maybe_unused]] int owner = ::fchown(fd, old.st_uid, old.st_gid);
+    ::fchmod(fd, old.st_mode & 07777);
+  }
   if (!WriteAll(fd, bytes) || (durable && ::fsync(fd) != 0)) {
     int error = errno;
     ::close(fd);

@@ -62,6 +62,18 @@ TEST_F(TextFileTest, SavingAgainKeepsTheOldFileAsBackup) {
   EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"BRIEF.BAK", "BRIEF.TXT", "WORTMAL.PCK"}));
 }
 
+TEST_F(TextFileTest, SavingThroughALinkReplacesTheFileItPointsTo) {
+  Write("echt/brief.txt", "alt\r\n");
+  fs::create_symlink("echt/brief.txt", Path("BRIEF.TXT"));
+  ed.DocName = Dir() + "BRIEF.TXT";
+  SetDocument({"neu"});
+  Answer("");
+  ASSERT_TRUE(files::QuickSave());
+  EXPECT_TRUE(fs::is_symlink(Path("BRIEF.TXT")));
+  EXPECT_EQ(Read("echt/brief.txt"), "neu\r\n");
+  EXPECT_EQ(Read("echt/brief.BAK"), "alt\r\n");
+}
+
 TEST_F(TextFileTest, SavingABackupFileMakesNoBackupOfIt) {
   Write("NOTIZ.BAK", "alt\r\n");
   ed.DocName = Dir() + "NOTIZ.BAK";
