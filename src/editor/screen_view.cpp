@@ -60,9 +60,12 @@ bool IsMailMerge(std::string_view docName) {
                     [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
 }
 
+// ScrollCol kept to the columns a line has, whatever a caller stored.
+int Scroll() { return std::clamp(Ed().ScrollCol, 1, MaxLineLen - ViewCols + 1); }
+
 // Recolours cells a … b (columns of the document) of a row where they are visible.
 void HighlightColumns(int row, int firstCol, int lastCol, Attr attr) {
-  const int scroll = Ed().ScrollCol;
+  const int scroll = Scroll();
   int a = firstCol - scroll + 1, b = lastCol - scroll + 1;
   if ((a < 1 && b < 1) || (a > ViewCols && b > ViewCols)) return;
   a = std::clamp(a, 1, ViewCols);
@@ -92,7 +95,7 @@ void DrawTextRow(int row, int n, std::string_view text) {
   shown.resize(MaxLineLen, ' ');
   const auto marker = shown.find(HardReturn);
   if (marker != std::string::npos) shown[marker] = static_cast<char>(ShownHardReturn);
-  platform::ScreenPut(1, row, std::string_view(shown).substr(ed.ScrollCol - 1, ViewCols), TextAttr());
+  platform::ScreenPut(1, row, std::string_view(shown).substr(Scroll() - 1, ViewCols), TextAttr());
 
   if (ed.ShowPage && PageOfLine(ed.CurLine) != PageOfLine(ed.TopLine + row - FirstTextRow))
     platform::AreaColour(1, row, ViewCols, MakeAttr(ui::Colours().BACKFORE, ui::Colours().MSGWBACK));

@@ -131,14 +131,18 @@ int ChoiceBar::Run() {
         WarnBeep();
       }
     } else {
+      auto leave = [&](std::uint8_t how) {
+        SetLastExit(how);
+        done = true;
+      };
       switch (key) {
         case KeyEnter:
         case KeyDown:
-        case KeyMouseLeftButton: SetLastExit(ExitNormal), done = true; break;
+        case KeyMouseLeftButton: leave(ExitNormal); break;
         case KeyEsc:
         case KeyF10:
-        case KeyMouseRightButton: SetLastExit(ExitEsc), done = true; break;
-        case KeyUp: SetLastExit(ExitUp), done = true; break;
+        case KeyMouseRightButton: leave(ExitEsc); break;
+        case KeyUp: leave(ExitUp); break;
         case KeyLeft: Current = Current == 1 ? count : Current - 1; break;
         case KeyRight: Current = Current == count ? 1 : Current + 1; break;
         case KeyMouseLeft: Current = std::max(Current - 1, 1); break;

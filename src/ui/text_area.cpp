@@ -75,17 +75,18 @@ class AreaEditor {
   void Enter();
   void SplitRow();
   void End() { done_ = true; }
-  void Escape() {
-    SetLastExit(ExitEsc);
-    done_ = true;
-  }
+  void Escape() { Leave(ExitEsc); }
   void Up() {
-    if (row_ == 1 && area.AreaUpDownLeave) SetLastExit(ExitUp), done_ = true;
+    if (row_ == 1 && area.AreaUpDownLeave) Leave(ExitUp);
     else if (row_ > 1) --row_;
   }
   void Down() {
-    if (row_ == Height() && area.AreaUpDownLeave) SetLastExit(ExitDown), done_ = true;
+    if (row_ == Height() && area.AreaUpDownLeave) Leave(ExitDown);
     else if (row_ < Height()) ++row_;
+  }
+  void Leave(std::uint8_t how) {
+    SetLastExit(how);
+    done_ = true;
   }
   void Left() { col_ = std::max(col_ - 1, 1); }
   void Right() { col_ = std::min(col_ + 1, Width()); }
