@@ -243,11 +243,14 @@ bool FormatBlock(int& beginCol, int& beginLine, int& endCol, int& endLine, bool 
 
   const bool waitBox = last - first > 5 && !quiet;
   if (waitBox) EditorWaitOpen();
+  // Closed on every way out; before the redraw, so the box does not restore the old text over it.
   struct WaitGuard {
     bool open;
-    ~WaitGuard() {
+    void Close() {
       if (open) EditorWaitClose();
+      open = false;
     }
+    ~WaitGuard() { Close(); }
   } guard{waitBox};
 
   const int count = Reflow(buffers, first, last);
@@ -271,6 +274,7 @@ bool FormatBlock(int& beginCol, int& beginLine, int& endCol, int& endLine, bool 
   beginCol = Ed().LeftMargin;
   endCol = Ed().RightMargin;
   endLine = first + count - 1;
+  guard.Close();
   RedrawText();
   return true;
 }

@@ -3,6 +3,7 @@
 #include <random>
 #include <sstream>
 
+#include "editor/screen_view.hpp"
 #include "editor_core_fixture.hpp"
 #include "support/test_support.hpp"
 #include "ui/windows.hpp"
@@ -364,6 +365,29 @@ TEST_F(FormatMessageTest, RefusalIsShownInTheMessageBox) {
   EXPECT_NE(shown.find("Blockformatierung nicht möglich!"), std::string::npos) << shown;
   EXPECT_NE(shown.find("In einer Zeile ist ein Wort größer als die Textbegrenzung!"), std::string::npos) << shown;
   EXPECT_EQ(support::ScreenDump().find("Blockformatierung"), std::string::npos);   // closed again
+}
+
+TEST_F(FormatMessageTest, LongBlockShowsTheWaitBoxAndThenTheNewText) {
+  std::string joined;
+  for (int n = 1; n <= 20; ++n) {
+    const std::string word(1, static_cast<char>('a' + n - 1));
+    editor::StoreLine(n, word);
+    joined += " " + word;
+  }
+  editor::Doc().BlockBeginLine = 1;
+  editor::Doc().BlockEndLine = 20;
+  editor::Doc().BlockBeginCol = 1;
+  editor::Doc().BlockEndCol = 140;
+  editor::RedrawText();   // the old lines fill the text window, the wait box opens over them
+  bool waited = false;
+  editor::MessageHooks().WaitOpen = [&](std::string_view text) {
+    waited = text == "Bitte warten";
+    ui::WaitBoxOpen(text);
+  };
+  editor::FormatMarkedBlock();
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(support::TrimRight(support::RowText(3)), std::string(8, ' ') + joined + "«");
+  for (int row = 4; row <= 24; ++row) EXPECT_EQ(support::TrimRight(support::RowText(row)), "") << row;
 }
 
 }  // namespace
