@@ -445,6 +445,7 @@ void RunMenu(MenuDescription description, bool& abort) {
 
 void SelectMenuItem(int m, int i) {
   auto& s = TheMenu;
+  if (m < 1 || m > MaxMenus) return;
   s.MenuDone = true;
   CloseDropDown();
   const bool moved = m != s.MenuNo;
