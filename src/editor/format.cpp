@@ -263,7 +263,7 @@ bool FormatBlock(int& beginCol, int& beginLine, int& endCol, int& endLine, bool 
     return false;
   }
   const int old = last - first + 1;
-  if (count > old && !InsertLines(last + 1, count - old)) {
+  if (count > old && (first + count - 1 > MaxLines || !InsertLines(last + 1, count - old))) {
     if (!quiet) ShowEditorMessage({"Der Text hätte mehr als 9999 Zeilen!"});
     return false;
   }

@@ -256,6 +256,16 @@ TEST_F(FormatTest, TextNeedingMoreLinesThanBuffersIsRefusedWhole) {
   EXPECT_EQ(Doc().LastLine, 14);
 }
 
+TEST_F(FormatTest, ReflowNeverPushesTextPastTheLastLine) {
+  const std::string words = "eins zwei drei vier fuenf sechs sieben acht neun zehn elf zwoelf";
+  editor::StoreLine(9998, words);
+  editor::StoreLine(9999, words + "|");   // re-flowed they need three lines
+  EXPECT_FALSE(FormatLines(9998, 9999));
+  EXPECT_EQ(messages, (std::vector<Vec>{{"Der Text hätte mehr als 9999 Zeilen!"}}));
+  EXPECT_EQ(Text(9998), words);
+  EXPECT_EQ(Text(9999), words + "|");
+}
+
 TEST_F(FormatTest, ReflowKeepsEveryWordAndTheLineRules) {
   std::mt19937 random(7);
   for (int round = 0; round < 150; ++round) {
