@@ -261,6 +261,19 @@ TEST_F(MainMenuTest, HotKeysChooseItems) {
   EXPECT_EQ(editorRuns, 1);
 }
 
+TEST_F(MainMenuTest, HotKeysOnMonochromeTakeTheHelpBackgroundToBlack) {
+  ui::Colours().HELPBACK = 3;
+  platform::KeyCode key = platform::KeyF1;
+  MenuHotKey(key, 1, 0);
+  EXPECT_EQ(ui::Colours().HELPBACK, 3);
+  EXPECT_EQ(key, 0);   // handled: the menu does not act on it
+  backend.SetColours(false);
+  key = 'x';
+  MenuHotKey(key, 1, 0);
+  EXPECT_EQ(ui::Colours().HELPBACK, 0);
+  EXPECT_EQ(key, 'x');
+}
+
 TEST_F(MainMenuTest, InfoBoxByShiftF10KeepsTheMenu) {
   Loop({Key(platform::KeyDown), Key(platform::KeyShiftF10),
         platform::Call([this] { shown = support::ScreenDump(); }), Typed('x'),

@@ -287,6 +287,17 @@ TEST_F(MenuTest, KeyHookSeesEveryKeyAndCanChoose) {
   EXPECT_EQ(Menus().MenuSet[1].remembered, 3);
 }
 
+TEST_F(MenuTest, MonochromeColoursWhateverIsPassed) {
+  SetMenuColours(1, 2, 3, 4, 5, 6, 7);
+  EXPECT_EQ(Menus().Colours.normalBack, 2);
+  backend.SetColours(false);
+  SetMenuColours(1, 2, 3, 4, 5, 6, 7);
+  const MenuColours& c = Menus().Colours;
+  EXPECT_EQ((std::vector<int>{c.normalFore, c.normalBack, c.hotFore, c.titleSelectBack, c.selectFore, c.selectBack,
+                              c.frameFore}),
+            (std::vector<int>{0, 7, 0, 0, 15, 0, 0}));
+}
+
 TEST_F(MenuTest, HideAndRestoreTheBox) {
   Menus().MenuSet[1].remembered = 2;
   OpenDropDown();
