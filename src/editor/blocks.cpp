@@ -94,21 +94,32 @@ void TransferColumns(BlockPlace& p, bool move) {
   if (lastSourceCol >= p.beginCol && lastSourceLine >= p.beginLine) {
     const auto from = static_cast<std::size_t>(p.beginCol - 1);
     const auto width = static_cast<std::size_t>(lastSourceCol - p.beginCol + 1);
-    std::vector<std::string> cells;
-    for (int n = p.beginLine; n <= lastSourceLine; ++n) cells.push_back(GetLine(n).substr(from, width));
+    // The source cells, one row of `width` characters per source line.
+    std::string cells;
+    cells.reserve(width * static_cast<std::size_t>(lastSourceLine - p.beginLine + 1));
+    for (int n = p.beginLine; n <= lastSourceLine; ++n) {
+      if (LineIsBlank(n)) cells.append(width, ' ');
+      else cells.append(GetLine(n), from, width);
+    }
+    const std::string blanks(width, ' ');
+    const auto to = static_cast<std::size_t>(p.curCol - 1);
 
     const int firstTarget = p.curLine, lastTarget = lastSourceLine + lineShift;
     const int firstLine = move ? std::min(p.beginLine, firstTarget) : firstTarget;
     const int lastLine = move ? std::max(lastSourceLine, lastTarget) : lastTarget;
     for (int n = firstLine; n <= lastLine; ++n) {
-      const TextLine before = GetLine(n);
-      TextLine line = before;
-      if (move && n >= p.beginLine && n <= lastSourceLine) line.replace(from, width, width, ' ');
+      TextLine line = GetLine(n);
+      bool changed = false;
+      auto put = [&](std::size_t col, std::string_view text) {
+        if (line.compare(col, width, text) == 0) return;
+        line.replace(col, width, text);
+        changed = true;
+      };
+      if (move && n >= p.beginLine && n <= lastSourceLine) put(from, blanks);
       if (n >= firstTarget && n <= lastTarget) {
-        line.replace(static_cast<std::size_t>(p.curCol - 1), width,
-                     cells[static_cast<std::size_t>(n - firstTarget)]);
+        put(to, std::string_view(cells).substr(static_cast<std::size_t>(n - firstTarget) * width, width));
       }
-      if (line != before) StoreLine(n, line);
+      if (changed) StoreLine(n, line);
     }
   }
   p.endCol = std::min(p.curCol + p.endCol - p.beginCol, MaxLineLen);
