@@ -63,8 +63,9 @@ std::string FindFileIgnoringCase(const std::string& name) {
 
 RecordFile::~RecordFile() { RecordFileDrop(*this); }
 
+// Never destroyed: handles in other modules' state may still release their pages at exit.
 EngineState& Engine() {
-  static EngineState state;
+  static EngineState& state = *new EngineState;
   return state;
 }
 
