@@ -85,17 +85,25 @@ std::optional<std::string> AskFileToWrite(bool ask, bool block, SaveForm form) {
 TextFileState& TextFiles() { return state; }
 void ResetTextFiles() { state = TextFileState{}; }
 
-bool ReadWholeFile(std::string_view name, std::string& bytes) {
+bool ReadWholeFile(std::string_view name, std::string& bytes, bool& truncated, std::size_t limit) {
+  truncated = false;
   std::optional<std::string> real = FindExisting(name);
   if (!real) return false;
   int fd = ::open(OsPath(*real).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   bytes.clear();
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), limit));
   char buffer[1 << 16];
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (bytes.size() >= limit) {
+      char probe;
+      // What lies behind a Ctrl-Z is not text, so missing it loses nothing.
+      truncated = ::read(fd, &probe, 1) > 0 && bytes.find(DosEndOfFile) == std::string::npos;
+      break;
+    }
+    ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -145,8 +153,9 @@ void LoadText(bool ask) {
   }
 
   std::string bytes;
+  bool truncated = false;
   if (FindExisting(ed.DocName)) {
-    if (!ReadWholeFile(ed.DocName, bytes)) {
+    if (!ReadWholeFile(ed.DocName, bytes, truncated)) {
       // Read nothing rather than half a file: the document in memory stays as it was.
       ReportFileError(ed.DocName, TextNotRead);
       ed.DocName = remembered;
@@ -158,7 +167,7 @@ void LoadText(bool ask) {
     ReadOutcome read = ReadIntoDocument(bytes, 1, false);
     if (read.longest > ed.RightMargin) ed.RightMargin = read.longest - 1;
     WaitClose();
-    if (!read.complete) ReportFileError(ed.DocName, TextNotFullyLoaded);
+    if (!read.complete || truncated) ReportFileError(ed.DocName, TextNotFullyLoaded);
     editor::Doc().TextSaved = true;
   }
 
@@ -175,7 +184,8 @@ void LoadBlock() {
   Picker().PickerDrives = true;
   std::string name = AskFileToRead("Block laden", state.BlockLoadName);
   std::string bytes;
-  if (name != EscName && !ReadWholeFile(name, bytes)) {
+  bool truncated = false;
+  if (name != EscName && !ReadWholeFile(name, bytes, truncated)) {
     ReportFileError(name, TextNotRead);
     name = EscName;
   }
@@ -187,7 +197,7 @@ void LoadBlock() {
     doc.BlockBeginLine = ed.CurLine;
     doc.BlockEndLine = ed.CurLine + read.lines - 1;
     WaitClose();
-    if (!read.complete) ReportFileError(name, TextNotFullyLoaded);
+    if (!read.complete || truncated) ReportFileError(name, TextNotFullyLoaded);
   }
   EndOfLoad();
 }

@@ -51,7 +51,11 @@ struct ReadOutcome {
 // each one first).
 ReadOutcome ReadIntoDocument(std::string_view bytes, int at, bool insert);
 
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(std::string_view name, std::string& bytes);
+// Reads a file, at most limit bytes (a document is far smaller; this bounds the memory a wrongly
+// chosen huge file takes); truncated tells that more was there. False when it cannot be opened
+// or read.
+constexpr std::size_t MaxDocumentBytes = std::size_t{64} << 20;
+bool ReadWholeFile(std::string_view name, std::string& bytes, bool& truncated,
+                   std::size_t limit = MaxDocumentBytes);
 
 }  // namespace files

@@ -170,6 +170,21 @@ TEST_F(TextFileTest, AFileOverTheLineLimitLoadsAsFarAsItGoes) {
   EXPECT_TRUE(Shown("LANG.TXT konnte nicht ganz geladen werden"));
 }
 
+TEST_F(TextFileTest, ReadingStopsAtTheSizeLimit) {
+  Write("GROSS.TXT", "0123456789");
+  Write("ENDE.TXT", "01\x1A" "3456789");
+  std::string bytes;
+  bool truncated = false;
+  ASSERT_TRUE(files::ReadWholeFile("GROSS.TXT", bytes, truncated, 4));
+  EXPECT_EQ(bytes, "0123");
+  EXPECT_TRUE(truncated);
+  ASSERT_TRUE(files::ReadWholeFile("GROSS.TXT", bytes, truncated, 10));
+  EXPECT_FALSE(truncated);
+  ASSERT_TRUE(files::ReadWholeFile("ENDE.TXT", bytes, truncated, 4));
+  EXPECT_FALSE(truncated) << "nothing behind a Ctrl-Z counts";
+  EXPECT_FALSE(files::ReadWholeFile("FEHLT.TXT", bytes, truncated));
+}
+
 TEST_F(TextFileTest, LoadPromptReportsAMissingFileAndKeepsTheDocument) {
   SetDocument({"bleibt|"});
   ed.DocName = "ALT.TXT";
