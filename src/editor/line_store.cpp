@@ -107,19 +107,22 @@ void StoreLine(int n, std::string_view text) {
   if (!ValidLine(n)) return;
   LineStoreState& doc = Doc();
   const bool hadText = static_cast<bool>(Slot(n));
-  ReleaseLine(n);
   const std::string stored = NormalisedText(text);
   if (stored.empty()) {
     if (hadText) doc.TextSaved = false;   // text removed is a change to save
+    ReleaseLine(n);
     LowerLastLineFrom(n);
     return;
   }
+  // The reserve is tested as if the old text were given back; a refused store keeps the old text.
+  const std::int64_t oldSize = hadText ? Slot(n)[0] : 0;
   const auto size = static_cast<std::int64_t>(stored.size()) + BlockHeaderBytes;
-  if (platform::HeapLargestFree() < MemoryReserve || !platform::HeapTake(size)) {
+  if (platform::HeapLargestFree() + oldSize < MemoryReserve) {
     if (!doc.MemFullShown) ShowEditorMessage({"Textspeicher voll!"});
     doc.MemFullShown = true;
-    if (hadText) doc.TextSaved = false;
   } else {
+    ReleaseLine(n);
+    platform::HeapTake(size);   // cannot fail: the reserve is free
     Block block(new std::uint8_t[static_cast<std::size_t>(size)]);
     block[0] = static_cast<std::uint8_t>(size);
     block[1] = static_cast<std::uint8_t>(stored.size());

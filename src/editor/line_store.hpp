@@ -49,7 +49,8 @@ void ClearDocument();
 // Line n padded to 140 columns; BlankLine for an empty slot or n outside 1 … 9999.
 TextLine GetLine(int n);
 // Replaces line n (1 … 9999) by text: cut to 140, trailing blanks dropped, one marker at the
-// end if it held any. Keeps the line empty when the heap reserve would be broken.
+// end if it held any. When the heap reserve would be broken nothing is stored (the line keeps
+// what it held) and "Textspeicher voll!" is shown once per shortage.
 void StoreLine(int n, std::string_view text);
 // Hands line src's block to line dest (dest's old text is released); src becomes empty.
 void MoveLine(int src, int dest);

@@ -222,19 +222,25 @@ TEST_F(LineStoreTest, SetCharChangesOneCell) {
   EXPECT_EQ(Text(1), "abc  x|");
 }
 
-TEST_F(LineStoreTest, ShortHeapLeavesTheLineEmptyAndWarnsOncePerShortage) {
+TEST_F(LineStoreTest, ShortHeapStoresNothingAndWarnsOncePerShortage) {
   Load({"old"});
-  platform::HeapSetBudget(platform::HeapBudget() - platform::HeapFree() + editor::MemoryReserve + 3);
-  StoreLine(2, "ab");   // leaves 9999 free
-  StoreLine(3, "cd");   // would break the reserve
+  auto setFree = [](std::int64_t bytes) {
+    platform::HeapSetBudget(platform::HeapBudget() - platform::HeapFree() + bytes);
+  };
+  setFree(editor::MemoryReserve + 3);
+  StoreLine(2, "ab");         // leaves 9999 free
+  StoreLine(3, "cd");         // would break the reserve
   StoreLine(4, "ef");
+  setFree(editor::MemoryReserve - 10);
+  StoreLine(1, "new text");   // a line that holds text keeps it
   EXPECT_EQ(Document(), (Vec{"old", "ab", "", ""}));
   EXPECT_EQ(messages, (std::vector<Vec>{{"Textspeicher voll!"}}));
 
-  StoreLine(2, "");     // frees four bytes: the next store succeeds and ends the shortage
+  setFree(editor::MemoryReserve);   // the next store succeeds and ends the shortage
   StoreLine(3, "cd");
   EXPECT_EQ(Text(3), "cd");
   StoreLine(4, "ef");
+  EXPECT_EQ(Text(4), "");
   EXPECT_EQ(messages.size(), 2u);
 }
 
