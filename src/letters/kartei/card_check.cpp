@@ -81,6 +81,19 @@ bool LoadRecordFile(const std::string& path, int recordSize, RawFile& file, std:
   return true;
 }
 
+// One line for each of the first numbers 1 … count - 1 that match, then one line for the rest.
+template <typename Match>
+void ListCapped(std::vector<std::string>& problems, const std::string& before, const std::string& after,
+                std::int32_t count, Match match) {
+  constexpr int Shown = 10;
+  int found = 0;
+  for (std::int32_t n = 1; n < count; ++n) {
+    if (!match(n)) continue;
+    if (++found <= Shown) problems.push_back(before + std::to_string(n) + after);
+  }
+  if (found > Shown) problems.push_back(before.substr(0, before.find(':')) + ": … und " + std::to_string(found - Shown) + " weitere");
+}
+
 struct TreeWalk {
   const RawFile& file;
   int keyLength;
@@ -173,9 +186,8 @@ IndexCheck CheckIndexFile(const std::string& name, int keyLength) {
   if (!LoadRecordFile(name, PageRecordSize(keyLength), file, out.problems)) return out;
   TreeWalk walk{file, keyLength, out, {}};
   if (file.rootPage != 0) walk.Walk(file.rootPage, 1, nullptr, nullptr);
-  for (std::int32_t p = 1; p < file.count; ++p)
-    if (!walk.visited.count(p) && !file.freeRecords.count(p))
-      out.problems.push_back(file.name + ": Seite " + std::to_string(p) + " ist weder im Baum noch in der Freiliste");
+  ListCapped(out.problems, file.name + ": Seite ", " ist weder im Baum noch in der Freiliste", file.count,
+             [&](std::int32_t p) { return !walk.visited.count(p) && !file.freeRecords.count(p); });
   return out;
 }
 
@@ -188,6 +200,11 @@ std::vector<std::string> CheckCardFile(const std::string& base) {
   problems.insert(problems.end(), cards.problems.begin(), cards.problems.end());
   problems.insert(problems.end(), tags.problems.begin(), tags.problems.end());
   if (!dataOk) return problems;
+  if (!cards.problems.empty()) {
+    // Every card would look lost; the damage of the card index is what there is to repair.
+    problems.push_back("Querverweise nicht geprüft, weil " + ShortName(base + ".ADR") + " beschädigt ist");
+    return problems;
+  }
 
   const std::string adr = ShortName(base + ".ADR"), tag = ShortName(base + ".TAG");
   std::map<std::int32_t, std::string> keyOfRecord;
@@ -205,9 +222,9 @@ std::vector<std::string> CheckCardFile(const std::string& base) {
     if (card.MatchCode() != key)
       problems.push_back(adr + ": " + shown + " verweist auf Satz " + std::to_string(ref) +  " mit MatchCode " + Quoted(card.MatchCode()));
   }
-  for (std::int32_t n = 1; n < data.count; ++n)
-    if (!data.freeRecords.count(n) && !keyOfRecord.count(n))
-      problems.push_back(data.name + ": Satz " + std::to_string(n) + " ist weder im Index noch in der Freiliste");
+  ListCapped(problems, data.name + ": Satz ", " ist weder im Index noch in der Freiliste", data.count,
+             [&](std::int32_t n) { return !data.freeRecords.count(n) && !keyOfRecord.count(n); });
+  if (!tags.problems.empty()) return problems;
 
   std::map<std::string, std::int32_t> cardOfKey(cards.keys.begin(), cards.keys.end());
   std::set<std::int32_t> tagged;
