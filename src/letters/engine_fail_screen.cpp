@@ -1,5 +1,6 @@
 // The word processor's reaction to an engine failure: the engine's error window, one key read
 // straight from the keyboard, then the end of the program (the exit path restores the terminal).
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -16,6 +17,10 @@ constexpr int FailFore = 15, FailBack = 0;
 constexpr int KeyPollMs = 250;
 
 [[noreturn]] void ScreenEngineFail(std::uint16_t status) {
+  if (!platform::HasBackend()) {   // no screen yet: the message goes where it can be read
+    std::fprintf(stderr, "%u: E!\n", static_cast<unsigned>(status));
+    std::exit(0);
+  }
   platform::WarnBeep();
   platform::WindowSpec spec;
   spec.left = FailLeft;
@@ -30,11 +35,9 @@ constexpr int KeyPollMs = 250;
   spec.shadow = true;
   const bool opened = platform::WindowOpen(spec);
   if (opened) platform::WindowPut(2, 2, std::to_string(status) + ": E!", platform::MakeAttr(FailFore, FailBack));
-  if (platform::HasBackend()) {
-    platform::Backend& backend = platform::TheBackend();
-    backend.Present(platform::TheScreen());
-    while (!backend.ReadKey(KeyPollMs)) {
-    }
+  platform::Backend& backend = platform::TheBackend();
+  backend.Present(platform::TheScreen());
+  while (!backend.ReadKey(KeyPollMs)) {
   }
   if (opened) platform::WindowClose();
   std::exit(0);
