@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "platform/keys.hpp"
 #include "platform/window_kit.hpp"
@@ -21,6 +23,21 @@ constexpr int ClearFromCol = 2, ClearWidth = 78;
 constexpr int AnswerPauseMs = 250;
 constexpr char LabelEnd = '/';
 constexpr KeyCode FirstPrintable = 32, LastPrintable = 125;
+// Colours of the bar: labels, hot letters and the highlight, and their monochrome forms.
+constexpr int BarLabelFore = 14, BarHotFore = 11, BarBack = 1, BarSelectFore = 0, BarSelectBack = 7;
+constexpr int MonoLabelFore = 7, MonoHotFore = 15, MonoBack = 0;
+
+// Runs its action when the scope ends, so a box opened is closed on every way out.
+class AtScopeEnd {
+ public:
+  explicit AtScopeEnd(std::function<void()> action) : action_(std::move(action)) {}
+  ~AtScopeEnd() { action_(); }
+  AtScopeEnd(const AtScopeEnd&) = delete;
+  AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+ private:
+  std::function<void()> action_;
+};
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -31,7 +48,7 @@ char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 ChoiceBar::ChoiceBar(int x, int row, int spacing, int first, bool clearRow, bool centred,
                      std::string_view labels)
     : ClearRow(clearRow), Centred(centred), Spacing(spacing) {
-  SetColours(14, 1, 11, 1, 0, 7);
+  SetColours(BarLabelFore, BarBack, BarHotFore, BarBack, BarSelectFore, BarSelectBack);
   SetItems(labels);
   SetPlace(x, row);
   MouseWasOn = Keyboard().mouseVisible;
@@ -42,7 +59,8 @@ ChoiceBar::ChoiceBar(int x, int row, int spacing, int first, bool clearRow, bool
 void ChoiceBar::SetColours(int normalFore, int normalBack, int hotFore, int hotBack, int selectFore,
                            int selectBack) {
   if (IsMonochrome()) {
-    normalFore = 7, normalBack = 0, hotFore = 15, hotBack = 0, selectFore = 0, selectBack = 7;
+    normalFore = MonoLabelFore, normalBack = MonoBack, hotFore = MonoHotFore, hotBack = MonoBack;
+    selectFore = BarSelectFore, selectBack = BarSelectBack;
   }
   NormalFore = static_cast<std::uint8_t>(normalFore);
   NormalBack = static_cast<std::uint8_t>(normalBack);
@@ -170,11 +188,11 @@ int QuestionDialog::Width() const {
 
 int QuestionDialog::Ask(std::string_view question) {
   Show(question);
-  bar_.SetColours(14, Back, 11, Back, 0, 7);
+  AtScopeEnd hide([this] { Hide(); });
+  bar_.SetColours(BarLabelFore, Back, BarHotFore, Back, BarSelectFore, BarSelectBack);
   bar_.SetPlace(0, Bottom - 1);
   const int answer = bar_.Run();
   PauseUnlessKey(AnswerPauseMs);
-  Hide();
   return answer;
 }
 
@@ -195,6 +213,10 @@ void InputDialog::Ask(std::string_view prompt, std::string_view picture, std::st
   if (!picture.empty()) SetPicture(picture);
   SetInputColours(static_cast<std::uint8_t>(Fore), FieldBack);
   Show(prompt);
+  AtScopeEnd hide([this] {
+    Hide();
+    RestoreInputColours();
+  });
   // The field centred on the last inside row.
   const int inside = Right - Left - 1;
   int col = (Right - Left) / 2 - static_cast<int>(Picture.size()) / 2;
@@ -202,8 +224,6 @@ void InputDialog::Ask(std::string_view prompt, std::string_view picture, std::st
   CursorGoto(Left + std::max(col, 1), Top + std::min(LineCount(), Bottom - Top - 1));
   EditField(Picture, value);
   if (LastExit() == ExitEsc) value = kept;
-  Hide();
-  RestoreInputColours();
 }
 
 // --- instances ---

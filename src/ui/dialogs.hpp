@@ -13,6 +13,7 @@ namespace ui {
 constexpr int MaxChoiceItems = 12;
 constexpr int MaxChoiceLabel = 20;
 constexpr int MaxChoiceSource = 80;
+constexpr std::uint8_t DefaultFieldBack = 7;   // light grey behind the input box's field
 
 // A row of buttons; each label's first character is its hot letter. Coordinates are absolute.
 class ChoiceBar {
@@ -71,7 +72,7 @@ class QuestionDialog : public OkBox {
 class InputDialog : public OkBox {
  public:
   std::string Picture;         // the field's picture; its length is the field width
-  std::uint8_t FieldBack = 7;  // background of the field
+  std::uint8_t FieldBack = DefaultFieldBack;   // background of the field
 
   InputDialog(int fore, int back, int fieldBack, std::uint8_t style, int margin, bool centred, bool clear,
               std::string_view picture);

@@ -329,9 +329,11 @@ void EditOneRowField(int width, std::string& value) {
   area.AreaRedraw = DrawTextArea;
   ClearTextArea();
   area.AreaRows[1] = value.substr(0, AreaMaxCols);
+  struct Restore {   // the interrupted use gets its area back on every way out
+    ~Restore() { RestoreTextArea(); }
+  } restore;
   EditTextArea();
   value = TrimRight(area.AreaRows[1].substr(0, width));
-  RestoreTextArea();
 }
 
 }  // namespace ui

@@ -35,7 +35,8 @@ Toolkit::Toolkit()
       questionBox(Colours().MSGWFORE, Colours().MSGWBACK, platform::FrameSingle, MessageMargin, true, true,
                   "Ja/Nein/"),
       msgBox(Colours().MSGWFORE, Colours().MSGWBACK, platform::FrameSingle, MessageMargin, true, true),
-      inputBox(Colours().MSGWFORE, Colours().MSGWBACK, 7, platform::FrameSingle, MessageMargin, true, true, ""),
+      inputBox(Colours().MSGWFORE, Colours().MSGWBACK, DefaultFieldBack, platform::FrameSingle, MessageMargin, true,
+               true, ""),
       waitBox(Colours().MSGWFORE, Colours().MSGWBACK, platform::FrameSingle, MessageMargin, true, true),
       diskErrorBox(Colours().MSGWFORE, Colours().MSGWBACK, platform::FrameSingle, MessageMargin, true, true) {
   int slot = 0;

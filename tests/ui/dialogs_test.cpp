@@ -143,6 +143,12 @@ TEST_F(DialogsTest, ChoiceBarLabelsAndPlaces) {
   EXPECT_EQ(centred.X, 34);
   EXPECT_EQ(centred.Current, 2);
   EXPECT_EQ(centred.Items[1], "Nein");
+  // Monochrome: light grey labels, white hot letters, black on light grey highlight.
+  backend.SetColours(false);
+  centred.SetColours(14, 1, 11, 1, 4, 2);
+  EXPECT_EQ(MakeAttr(centred.NormalFore, centred.NormalBack), MakeAttr(7, 0));
+  EXPECT_EQ(MakeAttr(centred.HotFore, centred.HotBack), MakeAttr(15, 0));
+  EXPECT_EQ(MakeAttr(centred.SelectFore, centred.SelectBack), MakeAttr(0, 7));
 }
 
 TEST_F(DialogsTest, InputBoxLayoutAndValue) {
