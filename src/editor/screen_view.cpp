@@ -117,12 +117,12 @@ void RedrawLine(int n) {
 }
 
 void ScrollDown() {
-  ++Ed().TopLine;
+  Ed().TopLine = std::min(Ed().TopLine + 1, MaxLines);
   RedrawText();
 }
 
 void ScrollUp() {
-  --Ed().TopLine;
+  Ed().TopLine = std::max(Ed().TopLine - 1, 1);
   RedrawText();
 }
 

@@ -28,7 +28,7 @@ void DrawTextRow(int row, int n, std::string_view text);
 void RedrawText();
 // Draws the row of line n when it is on the screen; nothing otherwise.
 void RedrawLine(int n);
-// TopLine one down / one up, then RedrawText.
+// TopLine one down / one up (staying within 1 … 9999), then RedrawText.
 void ScrollDown();
 void ScrollUp();
 // The TopLine that puts line n in the middle of the text window, kept within 1 … 9999.

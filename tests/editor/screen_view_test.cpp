@@ -258,6 +258,8 @@ TEST_F(ScreenViewTest, ScrollingMovesTheTextByOneLine) {
   EXPECT_EQ(support::TrimRight(RowText(3)), "Zeile 2");
   EXPECT_EQ(support::TrimRight(RowText(24)), "Zeile 23");
   ScrollUp();
+  ScrollUp();   // never above line 1
+  EXPECT_EQ(Ed().TopLine, 1);
   EXPECT_EQ(support::TrimRight(RowText(3)), "Zeile 1");
   RedrawLine(5);
   RedrawLine(40);   // off the screen: nothing drawn
