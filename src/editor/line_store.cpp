@@ -103,8 +103,8 @@ TextLine GetLine(int n) {
 
 bool LineIsBlank(int n) { return !ValidLine(n) || !Slot(n); }
 
-void StoreLine(int n, std::string_view text) {
-  if (!ValidLine(n)) return;
+bool StoreLine(int n, std::string_view text) {
+  if (!ValidLine(n)) return false;
   LineStoreState& doc = Doc();
   const bool hadText = static_cast<bool>(Slot(n));
   const std::string stored = NormalisedText(text);
@@ -112,12 +112,13 @@ void StoreLine(int n, std::string_view text) {
     if (hadText) doc.TextSaved = false;   // text removed is a change to save
     ReleaseLine(n);
     LowerLastLineFrom(n);
-    return;
+    return true;
   }
   // The reserve is tested as if the old text were given back; a refused store keeps the old text.
   const std::int64_t oldSize = hadText ? Slot(n)[0] : 0;
   const auto size = static_cast<std::int64_t>(stored.size()) + BlockHeaderBytes;
-  if (platform::HeapLargestFree() + oldSize < MemoryReserve) {
+  const bool fits = platform::HeapLargestFree() + oldSize >= MemoryReserve;
+  if (!fits) {
     if (!doc.MemFullShown) ShowEditorMessage({"Textspeicher voll!"});
     doc.MemFullShown = true;
   } else {
@@ -132,6 +133,7 @@ void StoreLine(int n, std::string_view text) {
     doc.TextSaved = false;
   }
   RaiseLastLine(n);
+  return fits;
 }
 
 void MoveLine(int src, int dest) {

@@ -50,8 +50,8 @@ void ClearDocument();
 TextLine GetLine(int n);
 // Replaces line n (1 … 9999) by text: cut to 140, trailing blanks dropped, one marker at the
 // end if it held any. When the heap reserve would be broken nothing is stored (the line keeps
-// what it held) and "Textspeicher voll!" is shown once per shortage.
-void StoreLine(int n, std::string_view text);
+// what it held), "Textspeicher voll!" is shown once per shortage and the result is false.
+bool StoreLine(int n, std::string_view text);
 // Hands line src's block to line dest (dest's old text is released); src becomes empty.
 void MoveLine(int src, int dest);
 // Opens count blank lines at line at; block marks at or below at move down with the text.

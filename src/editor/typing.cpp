@@ -98,9 +98,12 @@ WrapPlan PlanWrap(const TextLine& line, int curCol) {
 bool ApplyWrap(const WrapPlan& plan) {
   EditorState& ed = Ed();
   if (!plan.wraps || !InsertLines(ed.CurLine + 1, 1)) return false;
-  StoreLine(ed.CurLine, plan.above);
+  // The new line first: when memory is short nothing may be cut from the line above.
+  if (!StoreLine(ed.CurLine + 1, plan.below) || !StoreLine(ed.CurLine, plan.above)) {
+    DeleteLines(ed.CurLine + 1, 1);
+    return false;
+  }
   ++ed.CurLine;
-  StoreLine(ed.CurLine, plan.below);
   ed.CurCol = ed.CurCol + ed.LeftMargin - plan.wordCol;
   ed.WrappedThisPass = true;
   RedrawText();
@@ -137,7 +140,7 @@ void InsertAtCursor(const std::string& text) {
     platform::WarnBeep();
     return;
   }
-  StoreLine(ed.CurLine, line);
+  if (!StoreLine(ed.CurLine, line)) return;
   ed.CurCol = std::min(ed.CurCol + DateAdvance, MaxLineLen);
   RedrawText();
 }
@@ -162,7 +165,7 @@ void TypeChar(char c) {
     platform::WarnBeep();
     return;
   }
-  StoreLine(ed.CurLine, typed);
+  if (!StoreLine(ed.CurLine, typed)) return;
   ed.CurCol = col + 1;
   if (wrapColumn && !WordWrap() && col == MaxLineLen) {
     StoreLine(ed.CurLine, before);
@@ -194,11 +197,17 @@ void NewLine() {
     }
     // The split-off text starts at LeftMargin, further left only where it would not fit.
     const int start = std::min(ed.LeftMargin, MaxLineLen + 1 - static_cast<int>(tail.size()));
-    StoreLine(ed.CurLine + 1, std::string(Index(start), ' ') + tail);
+    if (!StoreLine(ed.CurLine + 1, std::string(Index(start), ' ') + tail)) {
+      DeleteLines(ed.CurLine + 1, 1);
+      return;
+    }
     line.resize(Index(col));
   }
   std::replace(line.begin(), line.end(), HardReturn, ' ');
-  StoreLine(ed.CurLine, Trimmed(line) + HardReturn);
+  if (!StoreLine(ed.CurLine, Trimmed(line) + HardReturn)) {
+    if (!ed.OverwriteMode) DeleteLines(ed.CurLine + 1, 1);   // the split-off copy goes again
+    return;
+  }
   ed.CurLine = std::min(ed.CurLine + 1, MaxLines);
   ed.CurCol = ed.LeftMargin;
   RedrawText();
@@ -218,7 +227,7 @@ void DeleteLeft() {
     platform::WarnBeep();
     return;
   }
-  StoreLine(ed.CurLine - 1, joined);
+  if (!StoreLine(ed.CurLine - 1, joined)) return;
   DeleteLines(ed.CurLine, 1);
   --ed.CurLine;
   ed.CurCol = std::min(TextLength(previous) + 1, MaxLineLen);
@@ -244,7 +253,7 @@ void JoinNext() {
       platform::WarnBeep();
       return;
     }
-    StoreLine(ed.CurLine, joined);
+    if (!StoreLine(ed.CurLine, joined)) return;
     if (ed.CurLine < MaxLines) DeleteLines(ed.CurLine + 1, 1);
   }
   RedrawText();

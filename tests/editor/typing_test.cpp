@@ -199,6 +199,31 @@ TEST_F(TypingTest, JoinsThatWouldPassColumn140AreRefused) {
   EXPECT_EQ(Text(1), "x");
 }
 
+TEST_F(TypingTest, ShortMemoryLosesNoText) {
+  struct Case {
+    const char* what;
+    int line, col;
+    void (*action)();
+  };
+  const Case cases[] = {
+      {"backspace join", 2, 1, editor::DeleteLeft},
+      {"del join", 1, 4, editor::DeleteHere},
+      {"enter split", 1, 2, editor::NewLine},
+      {"typing", 1, 2, [] { editor::TypeChar('x'); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(editor::InitLineStore());
+    Load({"abc", "defgh|"});
+    platform::HeapSetBudget(platform::HeapBudget() - platform::HeapFree() + editor::MemoryReserve - 20);
+    Cursor(c.line, c.col);
+    c.action();
+    EXPECT_EQ(Document(), (Vec{"abc", "defgh|"}));
+    ExpectCursor(c.line, c.col);
+    platform::HeapSetBudget(platform::DefaultHeapBudget);
+  }
+}
+
 TEST_F(TypingTest, TabGoesToTheNextStopOrTheNextWordAbove) {
   struct Case {
     std::string above;
