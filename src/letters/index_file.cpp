@@ -459,6 +459,7 @@ void IndexFileOpen(IndexFile& index, const std::string& name, int keyLength) {
     EngineFailWith(StatusDamagedHeader);
   index.KeyLength = static_cast<std::uint8_t>(keyLength);
   index.root = root;
+  RecordFileMirror(index.file);   // pages are read again and again as the small cache turns over
 }
 
 void IndexFileClose(IndexFile& index) {

@@ -142,6 +142,7 @@ void RecordFileClose(RecordFile& handle) {
   RecordWrite(handle, 0, e.WorkBuffer.data());
   const int rc = ::close(handle.fd);
   handle.fd = -1;
+  RecordFileDrop(handle);   // the mirror
   e.EngineStatus = rc == 0 ? 0 : static_cast<std::uint16_t>(errno);
   EngineCheck();
 }
@@ -149,11 +150,28 @@ void RecordFileClose(RecordFile& handle) {
 void RecordFileDrop(RecordFile& handle) {
   if (handle.fd >= 0) ::close(handle.fd);
   handle.fd = -1;
+  handle.mirror.clear();
+  handle.mirror.shrink_to_fit();
+  handle.mirrored = false;
+}
+
+void RecordFileMirror(RecordFile& handle) {
+  struct stat st {};
+  if (::fstat(handle.fd, &st) != 0 || st.st_size > MaxMirrorBytes) return;
+  handle.mirror.resize(static_cast<std::size_t>(st.st_size));
+  const int size = static_cast<int>(st.st_size);
+  handle.mirrored = Transfer(handle.fd, handle.mirror.data(), size, 0, false) == size;
+  if (!handle.mirrored) handle.mirror.clear();
 }
 
 void RecordRead(RecordFile& handle, std::int32_t n, std::uint8_t* buffer) {
   const off_t at = RecordOffset(handle, n);
-  if (Transfer(handle.fd, buffer, handle.RecordSize, at, false) != handle.RecordSize) EngineFailWith(StatusReadFailed);
+  if (handle.mirrored) {
+    if (at + handle.RecordSize > static_cast<off_t>(handle.mirror.size())) EngineFailWith(StatusReadFailed);
+    std::memcpy(buffer, handle.mirror.data() + at, handle.RecordSize);
+  } else if (Transfer(handle.fd, buffer, handle.RecordSize, at, false) != handle.RecordSize) {
+    EngineFailWith(StatusReadFailed);
+  }
   Engine().EngineStatus = 0;
 }
 
@@ -161,6 +179,11 @@ void RecordWrite(RecordFile& handle, std::int32_t n, const std::uint8_t* buffer)
   const off_t at = RecordOffset(handle, n);
   if (Transfer(handle.fd, const_cast<std::uint8_t*>(buffer), handle.RecordSize, at, true) != handle.RecordSize)
     EngineFailWith(StatusWriteFailed);
+  if (handle.mirrored) {
+    const auto end = static_cast<std::size_t>(at + handle.RecordSize);
+    if (handle.mirror.size() < end) handle.mirror.resize(end);
+    std::memcpy(handle.mirror.data() + at, buffer, handle.RecordSize);
+  }
   Engine().EngineStatus = 0;
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace letters {
 
@@ -39,6 +40,8 @@ struct RecordFile {
   std::int32_t RootPage = 0;
   std::uint16_t RecordSize = 0;
   std::int32_t RecordCount = 0;  // records in the file, header included (file length / RecordSize)
+  std::vector<std::uint8_t> mirror;   // the whole file, kept equal to it by every write, when mirrored
+  bool mirrored = false;              // reads are served from mirror (index files up to MaxMirrorBytes)
 
   RecordFile() = default;
   RecordFile(const RecordFile&) = delete;
@@ -93,6 +96,11 @@ void RecordFileOpenOnly(RecordFile& handle, const std::string& name);
 void RecordFileReadHeader(RecordFile& handle, int size, std::uint16_t sizeDiffersStatus);
 void EngineCheck();   // EngineFail when EngineStatus is not 0
 [[noreturn]] void EngineFailWith(std::uint16_t status);
+
+// Keeps a copy of the whole file in memory for reads; writes still go to the file at once.
+// Nothing happens for a file above MaxMirrorBytes.
+constexpr long long MaxMirrorBytes = 64LL * 1024 * 1024;
+void RecordFileMirror(RecordFile& handle);
 
 // Closes the descriptor without writing (a half-opened card file).
 void RecordFileDrop(RecordFile& handle);
