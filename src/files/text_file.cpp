@@ -71,6 +71,10 @@ std::optional<std::string> AskFileToWrite(bool ask, bool block, SaveForm form) {
   if (!AskText(prompt, NamePromptWidth, name)) return std::nullopt;
   name = Trim(name);
   if (name.empty() || FileNameOnly(name).empty()) return std::nullopt;
+  if (HasWildcard(name)) {   // a mask names no single file to write
+    ReportFileError(name, TextNotSaved);
+    return std::nullopt;
+  }
   if (FileNameOnly(name).find('.') == std::string::npos)
     name += form == SaveForm::Flowing ? FlowingExtension : TextExtension;
   name = DirectoryPart(name) + UpperCase(FileNameOnly(name));

@@ -84,6 +84,15 @@ TEST_F(TextFileTest, SavingABackupFileMakesNoBackupOfIt) {
   EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"NOTIZ.BAK", "WORTMAL.PCK"}));
 }
 
+TEST_F(TextFileTest, AMaskIsNoNameToSaveUnder) {
+  SetDocument({"neu"});
+  Answer("*.txt");
+  Keys({Note(), Key(platform::KeyEnter)});
+  EXPECT_FALSE(files::QuickSave());
+  EXPECT_TRUE(Shown("*.txt konnte nicht gespeichert werden"));
+  EXPECT_EQ(ed.DocName, "NONAME.TXT");
+}
+
 TEST_F(TextFileTest, OverwritingAnExistingFileIsAskedFirst) {
   Write("BRIEF.TXT", "alt\r\n");
   SetDocument({"neu"});
