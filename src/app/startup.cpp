@@ -98,7 +98,7 @@ void ConnectEditor() {
   hooks.LoadBlock = files::LoadBlock;
   hooks.SaveBlock = files::SaveBlock;
   hooks.ChoosePick = files::ChoosePick;
-  hooks.ChooseAnyFile = files::ChooseAnyFile;
+  hooks.ChooseAnyFile = files::ChooseKeyFile;
   hooks.ShowHelp = [] { ShowHelp(88, 88); };
   hooks.InfoBox = InfoBox;
   hooks.RequestQuit = [] { MainMenu().QuitRequested = true; };
@@ -133,9 +133,11 @@ void InitModules() {
   ui::InitTextArea();
   ui::InitMenus();
   ui::CreateDialogs();
-  letters::EngineInit();
+  files::InitFilePicker();
   letters::InstallScreenEngineFail();
+  letters::EngineInit();
   letters::CardFileStartup();
+  letters::Cards().hint = [](std::string_view text) { ui::HintShow(text); };
   files::PopupInit();
   ConnectEditor();
 }
@@ -146,6 +148,7 @@ void StartSession(const CommandLine& commandLine) {
                             platform::GetAdapter() != platform::Adapter::Cga;
   platform::SetBrightBackgrounds(state.BrightBackgrounds);
   LocateProfileAndHelp();
+  SetProfileDefaults();
   editor::Ed().Justify = true;
   ui::MenuState& menus = ui::Menus();
   menus.MenuNo = 1, menus.ItemNo = 0;

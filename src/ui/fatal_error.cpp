@@ -11,6 +11,7 @@
 #include "platform/run_time_error.hpp"
 #include "platform/terminal_backend.hpp"
 #include "platform/window_kit.hpp"
+#include "ui/console_notes.hpp"
 
 namespace ui {
 
@@ -19,6 +20,7 @@ namespace {
 struct ExitHandlerState {
   TerminalRestore restore = platform::RestoreTerminal;   // leaves the program's screen
   volatile std::sig_atomic_t stopping = 0;      // a second fault while stopping ends at once
+  bool writeNotes = false;   // not inside a signal handler: the kept console texts may be written
 };
 ExitHandlerState state;
 
@@ -62,7 +64,16 @@ int SignalCode(int sig) {
 
 void OnSignal(int sig) { StopProgram(SignalCode(sig)); }
 
-void OnTerminate() { StopProgram(RunTimeErrorCode(std::current_exception())); }
+void OnTerminate() {
+  state.writeNotes = true;
+  StopProgram(RunTimeErrorCode(std::current_exception()));
+}
+
+// Texts kept for the standard output while the screen was open (the pop-up menu's fatal texts).
+void WriteConsoleNotes() {
+  for (const std::string& line : TakeConsoleNotes()) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -94,6 +105,7 @@ void StopProgram(int code) {
   platform::SetTextWindow(platform::TextWindow{1, 1, platform::ScreenCols, platform::ScreenRows()});
   platform::CursorShow();
   if (state.restore) state.restore();
+  if (state.writeNotes) WriteConsoleNotes();
   char buf[64];
   std::size_t n = FormatMessage(code, buf, sizeof buf - 1);
   buf[n++] = '\n';
