@@ -110,18 +110,18 @@ std::vector<std::string> BoxLines(const BoxText& text, const std::string& title)
 
 void ShowBox(const BoxText& text) {
   const ui::ColourSettings& colours = ui::Colours();
-  platform::WindowSpec spec;
-  spec.left = BoxLeft, spec.top = BoxTop, spec.right = BoxRight, spec.bottom = BoxBottom;
-  spec.fore = colours.MSGWFORE, spec.back = colours.MSGWBACK;
-  spec.frameStyle = platform::FrameDouble;
-  platform::ScopedWindow exploding(spec, true);
+  platform::WindowSpec shape;
+  shape.left = BoxLeft, shape.top = BoxTop, shape.right = BoxRight, shape.bottom = BoxBottom;
+  shape.fore = colours.MSGWFORE, shape.back = colours.MSGWBACK;
+  shape.frameStyle = platform::FrameDouble;
+  platform::ScopedWindow exploding(shape, true);
 
   std::string title = " " + TrimRight(Plain(text.title)) + " ";
-  spec.frameStyle = platform::FrameNone;
-  spec.title = "M/" + title;
-  platform::ScopedWindow window(spec);
+  shape.frameStyle = platform::FrameNone;
+  shape.title = "M/" + title;
+  platform::ScopedWindow window(shape);
 
-  platform::Attr attr = platform::MakeAttr(spec.fore, spec.back);
+  platform::Attr attr = platform::MakeAttr(shape.fore, shape.back);
   std::vector<std::string> lines = BoxLines(text, title);
   for (std::size_t i = 0; i < lines.size(); ++i) platform::ScreenPut(BoxLeft, BoxTop + static_cast<int>(i), lines[i], attr);
   ui::FlushKeys();

@@ -70,10 +70,10 @@ void FillWorkArea() {
 }
 
 void OpenFullScreenWindow() {
-  platform::WindowSpec spec;
-  spec.left = 1, spec.top = 1, spec.right = platform::ScreenCols, spec.bottom = platform::ScreenRows();
-  spec.fore = 7, spec.back = 0, spec.frameStyle = platform::FrameNone, spec.clearInside = true;
-  platform::WindowOpen(spec);
+  platform::WindowSpec shape;
+  shape.left = 1, shape.top = 1, shape.right = platform::ScreenCols, shape.bottom = platform::ScreenRows();
+  shape.fore = 7, shape.back = 0, shape.frameStyle = platform::FrameNone, shape.clearInside = true;
+  platform::WindowOpen(shape);
   platform::SetTextWindow({1, 1, platform::ScreenCols, platform::ScreenRows()});
 }
 

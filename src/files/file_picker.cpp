@@ -101,14 +101,14 @@ std::string WindowTitle(const std::string& dir) {
 }
 
 bool OpenPickerWindow(const std::string& dir) {
-  platform::WindowSpec spec;
-  spec.left = settings.PickerLeft, spec.top = settings.PickerTop;
-  spec.right = settings.PickerRight, spec.bottom = settings.PickerBottom;
-  spec.fore = settings.PickerFileFore, spec.back = settings.PickerBack;
-  spec.frameStyle = settings.PickerFrame;
-  spec.title = WindowTitle(dir);
-  spec.shadow = settings.PickerShadow;
-  return platform::WindowOpen(spec);
+  platform::WindowSpec shape;
+  shape.left = settings.PickerLeft, shape.top = settings.PickerTop;
+  shape.right = settings.PickerRight, shape.bottom = settings.PickerBottom;
+  shape.fore = settings.PickerFileFore, shape.back = settings.PickerBack;
+  shape.frameStyle = settings.PickerFrame;
+  shape.title = WindowTitle(dir);
+  shape.shadow = settings.PickerShadow;
+  return platform::WindowOpen(shape);
 }
 
 int FirstWithLetter(const std::vector<PickerEntry>& list, KeyCode key) {

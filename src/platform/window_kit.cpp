@@ -43,7 +43,7 @@ FrameChars CharsOf(std::uint8_t style) {
 
 // One open window.
 struct KitWindow {
-  WindowSpec spec;                   // as opened (style 5 kept, so a style-5 window above sees it)
+  WindowSpec shape;                   // as opened (style 5 kept, so a style-5 window above sees it)
   SavedArea under;                   // cells beneath the window and its shadow
   std::int64_t heapBytes = 0;        // taken from the heap budget for `under`
   int cursorCol = 1, cursorRow = 1;  // cursor before the window opened
@@ -122,23 +122,23 @@ void RecolourRect(int left, int top, int right, int bottom, Attr attr) {
 }
 
 // The rectangle a window covers, its shadow included.
-SavedArea CoveredArea(const WindowSpec& spec) {
-  int right = spec.right + (spec.shadow ? ShadowCols : 0);
-  int bottom = spec.bottom + (spec.shadow ? ShadowRows : 0);
-  return SavedArea{spec.left, spec.top, right, bottom, {}};
+SavedArea CoveredArea(const WindowSpec& shape) {
+  int right = shape.right + (shape.shadow ? ShadowCols : 0);
+  int bottom = shape.bottom + (shape.shadow ? ShadowRows : 0);
+  return SavedArea{shape.left, shape.top, right, bottom, {}};
 }
 
 // Checks depth and memory, saves what the window will cover and pushes it (nothing drawn yet).
-KitWindow& Push(const WindowSpec& spec) {
+KitWindow& Push(const WindowSpec& shape) {
   if (static_cast<int>(kit.stack.size()) >= MaxWindowDepth) throw RunTimeError(RunErrorOutOfMemory);
-  SavedArea area = CoveredArea(spec);
+  SavedArea area = CoveredArea(shape);
   std::int64_t cells = std::max(0, area.right - area.left + 1) * std::int64_t{std::max(0, area.bottom - area.top + 1)};
   std::int64_t bytes = cells * BytesPerSavedCell;
   if (!HeapTake(bytes)) throw RunTimeError(RunErrorOutOfMemory);
-  if (spec.frameStyle == FrameDoubleOverSingle) TopWindowFrameSingle();
+  if (shape.frameStyle == FrameDoubleOverSingle) TopWindowFrameSingle();
   const ScreenState& s = TheScreen();
   KitWindow w;
-  w.spec = spec;
+  w.shape = shape;
   w.under = AreaSave(area.left, area.top, area.right, area.bottom);
   w.heapBytes = bytes;
   w.cursorCol = s.cursorCol;
@@ -149,26 +149,26 @@ KitWindow& Push(const WindowSpec& spec) {
   return kit.stack.back();
 }
 
-void Explode(const WindowSpec& spec) {
+void Explode(const WindowSpec& shape) {
   if (!HasBackend()) return;
-  Attr attr = MakeAttr(spec.fore, spec.back);
-  int midCol = (spec.left + spec.right) / 2, midRow = (spec.top + spec.bottom) / 2;
-  int halfW = (spec.right - spec.left) / 2, halfH = (spec.bottom - spec.top) / 2;
+  Attr attr = MakeAttr(shape.fore, shape.back);
+  int midCol = (shape.left + shape.right) / 2, midRow = (shape.top + shape.bottom) / 2;
+  int halfW = (shape.right - shape.left) / 2, halfH = (shape.bottom - shape.top) / 2;
   for (int step = 1; step < ExplodeSteps; ++step) {
     int dx = halfW * step / ExplodeSteps, dy = halfH * step / ExplodeSteps;
     int l = midCol - dx, r = std::max(midCol + dx, l + 1), t = midRow - dy, b = std::max(midRow + dy, t + 1);
     FillRect(l, t, r, b, attr);
-    FrameDraw(l, t, r, b, spec.frameStyle == FrameNone ? std::uint8_t{FrameSingle} : spec.frameStyle, attr);
+    FrameDraw(l, t, r, b, shape.frameStyle == FrameNone ? std::uint8_t{FrameSingle} : shape.frameStyle, attr);
     Present();
     PauseUnlessKey(ExplodeStepMs);
   }
 }
 
-bool Open(const WindowSpec& spec, bool exploding) {
-  Push(spec);
-  if (exploding) Explode(spec);
-  WindowDraw(spec);
-  CursorGoto(spec.left + 1, spec.top + 1);
+bool Open(const WindowSpec& shape, bool exploding) {
+  Push(shape);
+  if (exploding) Explode(shape);
+  WindowDraw(shape);
+  CursorGoto(shape.left + 1, shape.top + 1);
   return true;
 }
 
@@ -256,8 +256,8 @@ void WindowPutChars(int col, int row, std::string_view text) {
   ScreenPutChars(kit.text.left + col - 1, kit.text.top + row - 1, text);
 }
 
-bool WindowOpen(const WindowSpec& spec) { return Open(spec, false); }
-bool WindowOpenExploding(const WindowSpec& spec) { return Open(spec, true); }
+bool WindowOpen(const WindowSpec& shape) { return Open(shape, false); }
+bool WindowOpenExploding(const WindowSpec& shape) { return Open(shape, true); }
 
 void WindowClose() {
   if (kit.stack.empty()) return;
@@ -270,34 +270,34 @@ void WindowClose() {
   s.cursorRow = w.cursorRow;
   s.cursorShape = w.cursorShape;
   kit.text = w.textWindow;
-  if (!kit.stack.empty() && kit.stack.back().frameSingled && w.spec.frameStyle == FrameDoubleOverSingle) {
-    ConvertBorder(kit.stack.back().spec, SingleFrame, DoubleFrame);
+  if (!kit.stack.empty() && kit.stack.back().frameSingled && w.shape.frameStyle == FrameDoubleOverSingle) {
+    ConvertBorder(kit.stack.back().shape, SingleFrame, DoubleFrame);
     kit.stack.back().frameSingled = false;
   }
 }
 
 int WindowDepth() { return static_cast<int>(kit.stack.size()); }
 
-const WindowSpec* TopWindow() { return kit.stack.empty() ? nullptr : &kit.stack.back().spec; }
+const WindowSpec* TopWindow() { return kit.stack.empty() ? nullptr : &kit.stack.back().shape; }
 
-void WindowDraw(const WindowSpec& spec) {
-  Attr attr = MakeAttr(spec.fore, spec.back);
-  if (spec.shadow) ShadowDraw(spec.left, spec.top, spec.right, spec.bottom);
-  if (spec.clearInside) {
-    FillRect(spec.left, spec.top, spec.right, spec.bottom, attr);
-  } else if (spec.fore != 0 && spec.back != 0) {
-    RecolourRect(spec.left, spec.top, spec.right, spec.bottom, attr);
+void WindowDraw(const WindowSpec& shape) {
+  Attr attr = MakeAttr(shape.fore, shape.back);
+  if (shape.shadow) ShadowDraw(shape.left, shape.top, shape.right, shape.bottom);
+  if (shape.clearInside) {
+    FillRect(shape.left, shape.top, shape.right, shape.bottom, attr);
+  } else if (shape.fore != 0 && shape.back != 0) {
+    RecolourRect(shape.left, shape.top, shape.right, shape.bottom, attr);
   }
-  if (spec.frameStyle != FrameNone) FrameDraw(spec.left, spec.top, spec.right, spec.bottom, spec.frameStyle, attr);
-  DrawTitle(spec.left, spec.right, spec.top, spec.title, attr);
-  kit.text = TextWindow{spec.left + 1, spec.top + 1, spec.right - 1, spec.bottom - 1};
+  if (shape.frameStyle != FrameNone) FrameDraw(shape.left, shape.top, shape.right, shape.bottom, shape.frameStyle, attr);
+  DrawTitle(shape.left, shape.right, shape.top, shape.title, attr);
+  kit.text = TextWindow{shape.left + 1, shape.top + 1, shape.right - 1, shape.bottom - 1};
 }
 
 bool TopWindowFrameSingle() {
   if (kit.stack.empty()) return false;
   KitWindow& top = kit.stack.back();
-  if (top.spec.frameStyle != FrameDoubleOverSingle) return false;
-  ConvertBorder(top.spec, DoubleFrame, SingleFrame);
+  if (top.shape.frameStyle != FrameDoubleOverSingle) return false;
+  ConvertBorder(top.shape, DoubleFrame, SingleFrame);
   top.frameSingled = true;
   return true;
 }

@@ -50,9 +50,9 @@ void WindowPutChars(int col, int row, std::string_view text);
 // Pushes a window: saves the cells beneath it and its shadow, the cursor position and shape and
 // the text window, then draws it (WindowDraw). A 31st window, or a save area the heap budget cannot
 // hold, stops the program: throws RunTimeError(RunErrorOutOfMemory). Returns true.
-bool WindowOpen(const WindowSpec& spec);
+bool WindowOpen(const WindowSpec& shape);
 // The same, shown as a filled box growing from the centre.
-bool WindowOpenExploding(const WindowSpec& spec);
+bool WindowOpenExploding(const WindowSpec& shape);
 // Pops the innermost window and restores the cells, cursor position and shape and the text window
 // beneath it. Nothing happens when no window is open.
 void WindowClose();
@@ -61,16 +61,16 @@ int WindowDepth();
 const WindowSpec* TopWindow();
 // Draws a window in place without saving or pushing anything: shadow, frame, inside, title; the
 // inside becomes the text window. Style 5 is drawn as double.
-void WindowDraw(const WindowSpec& spec);
+void WindowDraw(const WindowSpec& shape);
 // When the innermost window has style 5, its frame is redrawn single-line (until a window opened
 // over it closes again); true when that happened.
 bool TopWindowFrameSingle();
 // Opens a window and closes it again when it goes out of scope, on every path.
 class ScopedWindow {
  public:
-  explicit ScopedWindow(const WindowSpec& spec, bool exploding = false) {
-    if (exploding) WindowOpenExploding(spec);
-    else WindowOpen(spec);
+  explicit ScopedWindow(const WindowSpec& shape, bool exploding = false) {
+    if (exploding) WindowOpenExploding(shape);
+    else WindowOpen(shape);
   }
   ~ScopedWindow() { WindowClose(); }
   ScopedWindow(const ScopedWindow&) = delete;

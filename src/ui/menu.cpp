@@ -344,17 +344,17 @@ void OpenDropDown() {
   const MenuDef& def = Current();
   const int left = DropLeft(s.MenuNo);
   const int top = s.BarRow + 1;
-  platform::WindowSpec spec;
-  spec.left = left;
-  spec.top = top;
-  spec.right = left + def.widest + 3;
-  spec.bottom = top + 1 + def.itemCount;
-  spec.fore = s.Colours.frameFore;
-  spec.back = s.Colours.normalBack;
-  spec.frameStyle = s.DropFrame;
-  spec.clearInside = true;
-  spec.shadow = s.DropShadow;
-  platform::WindowOpen(spec);
+  platform::WindowSpec shape;
+  shape.left = left;
+  shape.top = top;
+  shape.right = left + def.widest + 3;
+  shape.bottom = top + 1 + def.itemCount;
+  shape.fore = s.Colours.frameFore;
+  shape.back = s.Colours.normalBack;
+  shape.frameStyle = s.DropFrame;
+  shape.clearInside = true;
+  shape.shadow = s.DropShadow;
+  platform::WindowOpen(shape);
   s.DropClosed = false;
   DrawItems();
 }

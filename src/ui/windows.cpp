@@ -58,17 +58,17 @@ void WindowFrame::Open(int left, int top, int right, int bottom, int fore, int b
   Open();
 }
 
-void WindowFrame::Open() { platform::WindowOpen(Spec()); }
+void WindowFrame::Open() { platform::WindowOpen(Shape()); }
 
 void WindowFrame::Draw() {
   if (FrameStyle == platform::FrameDoubleOverSingle) platform::TopWindowFrameSingle();
-  platform::WindowDraw(Spec());
+  platform::WindowDraw(Shape());
   if (FrameStyle == platform::FrameDoubleOverSingle) FrameStyle = platform::FrameDouble;
 }
 
 void WindowFrame::Close() { platform::WindowClose(); }
 
-platform::WindowSpec WindowFrame::Spec() const {
+platform::WindowSpec WindowFrame::Shape() const {
   platform::WindowSpec s;
   s.left = Left, s.top = Top, s.right = Right, s.bottom = Bottom;
   s.fore = Fore, s.back = Back;

@@ -48,7 +48,7 @@ class WindowFrame {
   // Pops the innermost kit window.
   void Close();
 
-  platform::WindowSpec Spec() const;
+  platform::WindowSpec Shape() const;
 };
 
 // A window of up to 24 lines that sizes itself to its text and centres itself on the screen.

@@ -174,11 +174,11 @@ TEST_F(WindowKitTest, NestedWindowsRestoreScreenCursorAndTextWindowExactly) {
 
 TEST_F(WindowKitTest, ExplodingWindowEndsLikeAPlainOne) {
   PaintPattern();
-  WindowSpec spec = Box(20, 4, 56, 21, FrameDouble, "M/Info", true);
-  WindowOpen(spec);
+  WindowSpec shape = Box(20, 4, 56, 21, FrameDouble, "M/Info", true);
+  WindowOpen(shape);
   ScreenState plain = TheScreen();
   WindowClose();
-  WindowOpenExploding(spec);
+  WindowOpenExploding(shape);
   EXPECT_EQ(TheScreen().cells, plain.cells);
   EXPECT_GT(backend.presents, 0);
 }
@@ -204,9 +204,9 @@ TEST_F(WindowKitTest, OpeningWithoutClearingKeepsTheInsideAndRecoloursOnlyWithTw
     SCOPED_TRACE(std::to_string(c.fore) + "/" + std::to_string(c.back));
     PaintPattern();
     Cell inside = GetCell(12, 6);
-    WindowSpec spec = Box(10, 5, 20, 8, FrameSingle);
-    spec.fore = c.fore, spec.back = c.back, spec.clearInside = false;
-    WindowOpen(spec);
+    WindowSpec shape = Box(10, 5, 20, 8, FrameSingle);
+    shape.fore = c.fore, shape.back = c.back, shape.clearInside = false;
+    WindowOpen(shape);
     EXPECT_EQ(GetCell(12, 6).ch, inside.ch);
     EXPECT_EQ(GetCell(12, 6).attr, c.recoloured ? MakeAttr(c.fore, c.back) : inside.attr);
     EXPECT_EQ(GetCell(10, 5).ch, 0xDA);
@@ -243,11 +243,11 @@ TEST_F(WindowKitTest, TheThirtyFirstWindowStopsWithError203) {
 }
 
 TEST_F(WindowKitTest, SaveAreaBeyondTheHeapBudgetStopsWithError203) {
-  WindowSpec spec = Box(1, 1, 10, 10, FrameSingle, {}, true);   // 12 × 11 cells with its shadow
+  WindowSpec shape = Box(1, 1, 10, 10, FrameSingle, {}, true);   // 12 × 11 cells with its shadow
   HeapSetBudget(12 * 11 * 2);
-  WindowOpen(spec);
+  WindowOpen(shape);
   EXPECT_EQ(HeapFree(), 0);
-  EXPECT_THROW(WindowOpen(spec), RunTimeError);
+  EXPECT_THROW(WindowOpen(shape), RunTimeError);
   WindowClose();
   EXPECT_EQ(HeapFree(), 12 * 11 * 2);
 }
