@@ -63,12 +63,26 @@ void EndOfLoad() {
   Picker().PickerDrives = false;
 }
 
+// What the name field offers for a name: a name too long for the field relative to the current
+// directory where that is shorter.
+std::string OfferedName(const std::string& name) {
+  if (name.size() <= static_cast<std::size_t>(NamePromptWidth)) return name;
+  const std::string here = CurrentDirectory();
+  if (here.empty() || name.compare(0, here.size(), here) != 0) return name;
+  return name.substr(here.size());
+}
+
 // The name to save under: DocName, or what the user enters. Nothing when cancelled.
 std::optional<std::string> AskFileToWrite(bool ask, bool block, SaveForm form) {
   std::string name = block ? std::string() : editor::Ed().DocName;
   if (!ask && name != NewDocName) return name;
   std::string prompt = std::string(block ? "Block" : "Text") + " speichern";
+  const std::string offered = OfferedName(name);
+  name = offered;
   if (!AskText(prompt, NamePromptWidth, name)) return std::nullopt;
+  // The field hands back at most its width: a longer name taken unchanged is the whole name.
+  const std::size_t width = NamePromptWidth;
+  if (offered.size() > width && Trim(name) == Trim(offered.substr(0, width))) name = offered;
   name = Trim(name);
   if (name.empty() || FileNameOnly(name).empty()) return std::nullopt;
   if (HasWildcard(name)) {   // a mask names no single file to write

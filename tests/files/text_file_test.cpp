@@ -84,6 +84,27 @@ TEST_F(TextFileTest, SavingABackupFileMakesNoBackupOfIt) {
   EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"NOTIZ.BAK", "WORTMAL.PCK"}));
 }
 
+// The name field holds 60 characters; a document deeper down must still be saved where it is.
+TEST_F(TextFileTest, ALongDocumentPathTakenAsOfferedIsSavedUnderTheWholeName) {
+  const std::string longDir = std::string(45, 'd') + "/";
+  const std::string cases[] = {
+      longDir + "BRIEF.TXT",                                        // fits relative to here
+      longDir + std::string(30, 'e') + "/" + "BRIEF.TXT",           // does not fit at all
+  };
+  for (const std::string& relative : cases) {
+    SCOPED_TRACE(relative);
+    Write(relative, "alt\r\n");
+    ed.DocName = Dir() + relative;
+    SetDocument({"neu|"});
+    // The name as offered, "Ja" to overwriting, no recognition text.
+    Keys({Key(platform::KeyEnter), platform::Typed('j'), Key(platform::KeyEnter)});
+    ASSERT_TRUE(files::SaveText(true, 1, editor::Doc().LastLine, files::SaveForm::Text));
+    EXPECT_EQ(Read(relative), "neu\xFF\r\n");
+    EXPECT_EQ(ed.DocName, Dir() + relative);
+    EXPECT_TRUE(backend.ScriptDone());
+  }
+}
+
 TEST_F(TextFileTest, AMaskIsNoNameToSaveUnder) {
   SetDocument({"neu"});
   Answer("*.txt");
