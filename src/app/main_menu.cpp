@@ -212,7 +212,8 @@ constexpr MenuAction Dispatch[] = {
     {MenuLetter, 3, TakeAddressData},
     // 6/4 CardFileCommand (1), 6/5 as 2/6, 6/6 EditSenderLine,
     // 6/7 "Name der Daten-Datei:" for MergeDataFile (60 characters)
-    // 7/1 … 7/16 SetupAction (item) of the setup options
+    // 7/1 … 7/15 SetupAction (item) of the setup options
+    {MenuSetup, 16, InfoBox},
 };
 
 // Menus whose items leave the menu on the screen afterwards.

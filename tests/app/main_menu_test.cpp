@@ -182,6 +182,7 @@ TEST_F(MainMenuTest, MessagesOfItems) {
       {MenuFormat, 7, "Funktion noch nicht implementiert!"},
       {MenuFormat, 8, "Funktion noch nicht implementiert!"},
       {MenuLetter, 3, "Es ist keine Adresse angewählt!"},
+      {MenuSetup, 16, "Bytes RAM frei"},   // the info box
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
