@@ -134,7 +134,8 @@ char AltLetter(KeyCode code) {
 }
 
 void WaitKeyNoMove() {
-  while (IsMouseMove(ReadKeyCode())) {
+  // A typed character can share its code with a mouse move (é is 130); it still counts as a key.
+  while (IsMouseMove(ReadKeyCode()) && !state.keyTyped) {
   }
 }
 

@@ -176,6 +176,11 @@ TEST_F(KeyboardTest, WaitKeyNoMoveSkipsMouseMovesAndDropsTheKey) {
         Typed('z')});
   WaitKeyNoMove();
   EXPECT_EQ(ReadKeyCode(), 'z');
+
+  // é and Ç share their codes with mouse moves, but typed they are keys and close like any other.
+  Keys({Typed(130), Typed('y')});
+  WaitKeyNoMove();
+  EXPECT_EQ(ReadKeyCode(), 'y');
 }
 
 TEST_F(KeyboardTest, AltLetterTable) {
