@@ -137,7 +137,9 @@ int ChoiceBar::Run() {
   bool done = false;
   while (!done && count > 0) {
     const KeyCode key = ReadKeyCode();
-    if (key >= FirstPrintable && key <= LastPrintable) {
+    if (KeyTyped() && key > LastPrintable) {
+      // a typed character beyond the hot letters (é, â share their codes with mouse moves)
+    } else if (key >= FirstPrintable && key <= LastPrintable) {
       const char letter = UpperAscii(static_cast<char>(key));
       int match = 0;
       for (int k = 1; k <= count; ++k)

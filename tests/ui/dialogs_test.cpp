@@ -100,6 +100,8 @@ TEST_F(DialogsTest, QuestionBoxKeysAndLastExit) {
        ExitNormal, 0},
       {"other keys ignored", {Key(platform::KeyF1), Key(platform::KeyMouseUp), Key(platform::KeyEnter)}, 1,
        ExitNormal, 0},
+      {"typed â and é are no mouse moves", {Typed(131), Key(platform::KeyRight), Typed(130), Key(platform::KeyEnter)},
+       2, ExitNormal, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
