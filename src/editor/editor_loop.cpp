@@ -119,6 +119,7 @@ void ResetEditorHooks() { Hooks() = EditorHooks{}; }
 void EditorPass() {
   EditorState& ed = Ed();
   ed.WrappedThisPass = false;
+  const int document = Doc().DocumentsBegun;
   if (ed.CurLine > ed.TopLine + platform::ScreenRows() - 4) ScrollDown();
   if (ed.CurLine < ed.TopLine) ScrollUp();
   ReadNextKey();
@@ -128,6 +129,13 @@ void EditorPass() {
   }
   Clamp();
   UpdateScrollCol();
+  if (Doc().DocumentsBegun != document) {
+    // A document was loaded: the cursor arrives in it, nothing of the old one is re-flowed or
+    // kept for ^QL.
+    ed.LineUndo = GetLine(ed.CurLine);
+    ed.PrevLine = ed.CurLine;
+    return;
+  }
   if (ed.AutoForm && ed.CurLine != ed.PrevLine) AutoFormat();
   if (ed.ShowPage && ed.CurLine != ed.PrevLine) RedrawText();
   if (ed.CurLine != ed.PrevLine) ed.LineUndo = GetLine(ed.CurLine);

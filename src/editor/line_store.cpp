@@ -85,6 +85,7 @@ bool InitLineStore() {
 
 void ClearDocument() {
   if (SlotsReady()) ReleaseAllLines();
+  ++Doc().DocumentsBegun;
   Doc().LastLine = 1;
   ClearBlockMarks();
   EditorState& ed = Ed();

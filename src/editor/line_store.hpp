@@ -35,6 +35,7 @@ struct LineStoreState {
   int BlockEndLine = 1;      //   whole-line block
   int BlockEndCol = 1;
   TextLine WorkLine;         // shared scratch line of at most 140 characters
+  int DocumentsBegun = 0;    // counts ClearDocument: the editor sees a new document begin
 };
 
 // The one document of the program.

@@ -145,6 +145,37 @@ TEST_F(EditorLoopTest, CtrlQLRestoresTheLineAsTheCursorFoundIt) {
   EXPECT_EQ(Text(1), "ABerste Zeile");
 }
 
+// A document loaded from inside the editor is new ground: ^QL and AutoForm must not carry the
+// old document's cursor line or paragraph into it.
+TEST_F(EditorLoopTest, ALoadedDocumentStartsWithoutTheOldCursorLine) {
+  const Vec loaded{"         neue erste Zeile", "         kurz", "         Ende|"};
+  auto loadNew = [&](bool) {
+    editor::ClearDocument();
+    Load(loaded);
+    Doc().TextSaved = true;
+  };
+  editor::Hooks().LoadText = loadNew;
+  editor::Hooks().ChoosePick = [] { return std::string("NEU.TXT"); };
+  for (KeyCode load : {platform::KeyF3, platform::KeyAltF3}) {
+    SCOPED_TRACE(static_cast<int>(load));
+    editor::InitLineStore();
+    Load({"alte erste Zeile", "alte zweite Zeile|"});
+    Ed().CurLine = 1;
+    Run(Join({{Key(load)}, Ctrl('Q', 'L')}));
+    EXPECT_EQ(Document(), loaded);
+
+    // The cursor was on line 2 of the old text; the new document is not re-flowed.
+    editor::InitLineStore();
+    Load({"alte erste Zeile", "alte zweite Zeile|"});
+    Ed().AutoForm = true;
+    Ed().CurLine = 2;
+    Run({Key(load)});
+    Ed().AutoForm = false;
+    EXPECT_EQ(Document(), loaded);
+    EXPECT_TRUE(Doc().TextSaved);
+  }
+}
+
 TEST_F(EditorLoopTest, CursorKeysStayInsideTheDocument) {
   Ed().CurLine = 1;
   Ed().CurCol = 1;
