@@ -120,6 +120,7 @@ void EditorPass() {
   EditorState& ed = Ed();
   ed.WrappedThisPass = false;
   const int document = Doc().DocumentsBegun;
+  const int shifts = Doc().LineShifts;
   if (ed.CurLine > ed.TopLine + platform::ScreenRows() - 4) ScrollDown();
   if (ed.CurLine < ed.TopLine) ScrollUp();
   ReadNextKey();
@@ -138,7 +139,8 @@ void EditorPass() {
   }
   if (ed.AutoForm && ed.CurLine != ed.PrevLine) AutoFormat();
   if (ed.ShowPage && ed.CurLine != ed.PrevLine) RedrawText();
-  if (ed.CurLine != ed.PrevLine) ed.LineUndo = GetLine(ed.CurLine);
+  // Lines deleted or opened at the cursor put other text under it: the saved line is not its own.
+  if (ed.CurLine != ed.PrevLine || Doc().LineShifts != shifts) ed.LineUndo = GetLine(ed.CurLine);
   ed.PrevLine = ed.CurLine;
 }
 

@@ -168,6 +168,7 @@ bool InsertLines(int at, int count) {
     doc.LastLine = std::min(last + count, MaxLines);
   }
   for (int n = at; n <= std::min(MaxLines, at + count - 1); ++n) ReleaseLine(n);
+  ++doc.LineShifts;
   if (doc.BlockBeginLine >= at) doc.BlockBeginLine = std::min(doc.BlockBeginLine + count, MaxLines);
   if (doc.BlockEndLine >= at) doc.BlockEndLine = std::min(doc.BlockEndLine + count, MaxLines);
   return true;
@@ -189,6 +190,7 @@ void DeleteLines(int start, int count) {
     Slot(n - count) = std::move(Slot(n));
   }
   if (changed) doc.TextSaved = false;
+  ++doc.LineShifts;
   doc.LastLine = std::max(1, last - count);
 
   const bool hadBlock = BlockExists();

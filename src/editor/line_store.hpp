@@ -36,6 +36,7 @@ struct LineStoreState {
   int BlockEndCol = 1;
   TextLine WorkLine;         // shared scratch line of at most 140 characters
   int DocumentsBegun = 0;    // counts ClearDocument: the editor sees a new document begin
+  int LineShifts = 0;        // counts line inserts and deletes: line numbers changed their text
 };
 
 // The one document of the program.

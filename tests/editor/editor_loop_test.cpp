@@ -145,6 +145,30 @@ TEST_F(EditorLoopTest, CtrlQLRestoresTheLineAsTheCursorFoundIt) {
   EXPECT_EQ(Text(1), "ABerste Zeile");
 }
 
+// Once lines are deleted or opened under the cursor, the saved line no longer belongs to the
+// cursor line: ^QL must not write it over another line's text.
+TEST_F(EditorLoopTest, CtrlQLNeverOverwritesALineThatMovedUnderTheCursor) {
+  struct Case {
+    const char* name;
+    Script keys;
+    Vec expected;
+  };
+  const std::vector<Case> cases = {
+      {"^Y", {Key(platform::KeyCtrlY)}, {"zwei", "drei"}},
+      {"Del joins", {Key(platform::KeyDel)}, {"einszwei", "drei"}},
+      {"^N", {Key(platform::KeyCtrlN)}, {"", "eins", "zwei", "drei"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    editor::InitLineStore();
+    Load({"eins", "zwei", "drei"});
+    Ed().CurLine = 1;
+    Ed().CurCol = 5;
+    Run(Join({c.keys, Ctrl('Q', 'L')}));
+    EXPECT_EQ(Document(), c.expected);
+  }
+}
+
 // A document loaded from inside the editor is new ground: ^QL and AutoForm must not carry the
 // old document's cursor line or paragraph into it.
 TEST_F(EditorLoopTest, ALoadedDocumentStartsWithoutTheOldCursorLine) {
