@@ -151,6 +151,9 @@ std::string PickFilePath() {
 
 void PickUpdate(std::string_view name, PickMode mode) {
   if (name.find(WorkFileMark) != std::string_view::npos) return;
+  // A name longer than the record holds could never be found again: every save would ask for
+  // its recognition text anew and push another entry in.
+  if (name.size() > PickNameMax) return;
   PickTable table{};
   if (ReadPickFile(table) == ReadResult::Failed) return;   // a damaged list is not overwritten
   bool isNew = MoveToFront(table, name, mode, CurrentState());

@@ -104,11 +104,18 @@ TEST_F(PickListTest, LoadingAListedDocumentRestoresItsEditingState) {
   EXPECT_EQ(ReadList()[0].Text(), "Brief");
 }
 
-TEST_F(PickListTest, WorkFilesAreNotRecorded) {
-  ed.DocName = "MAIL.$$$";
-  editor::StoreLine(1, "x");
-  ASSERT_TRUE(files::QuickSave());
-  EXPECT_FALSE(Exists("WORTMAL.PCK"));
+// Saved twice without a question for the recognition text, and never listed.
+TEST_F(PickListTest, WorkFilesAndNamesTooLongForTheListAreNotRecorded) {
+  const std::string longDir = std::string(60, 'd');
+  fs::create_directory(Path(longDir));
+  for (const std::string& name : {std::string("MAIL.$$$"), Dir() + longDir + "/BRIEF.TXT"}) {
+    SCOPED_TRACE(name);
+    ed.DocName = name;
+    editor::StoreLine(1, "x");
+    ASSERT_TRUE(files::QuickSave());
+    ASSERT_TRUE(files::QuickSave());
+    EXPECT_FALSE(Exists("WORTMAL.PCK"));
+  }
 }
 
 TEST_F(PickListTest, ADamagedListIsReportedAndLeftAlone) {

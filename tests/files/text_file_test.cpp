@@ -96,8 +96,8 @@ TEST_F(TextFileTest, ALongDocumentPathTakenAsOfferedIsSavedUnderTheWholeName) {
     Write(relative, "alt\r\n");
     ed.DocName = Dir() + relative;
     SetDocument({"neu|"});
-    // The name as offered, "Ja" to overwriting, no recognition text.
-    Keys({Key(platform::KeyEnter), platform::Typed('j'), Key(platform::KeyEnter)});
+    // The name as offered and "Ja" to overwriting (too long a name for the pick list).
+    Keys({Key(platform::KeyEnter), platform::Typed('j')});
     ASSERT_TRUE(files::SaveText(true, 1, editor::Doc().LastLine, files::SaveForm::Text));
     EXPECT_EQ(Read(relative), "neu\xFF\r\n");
     EXPECT_EQ(ed.DocName, Dir() + relative);
