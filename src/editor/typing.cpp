@@ -114,8 +114,13 @@ bool ApplyWrap(const WrapPlan& plan) {
 bool Joined(const TextLine& line, const TextLine& next, TextLine& result) {
   const std::string head = Trimmed(line);
   const std::string tail = Trimmed(next);
-  if (head.size() + tail.size() > MaxLineLen) return false;
-  result = head + tail;
+  // A marker inside the joined text turns into a blank and comes back at its end.
+  const std::string joined = head + tail;
+  std::string plain = joined;
+  std::replace(plain.begin(), plain.end(), HardReturn, ' ');
+  const int markerCols = joined.find(HardReturn) != std::string::npos ? 1 : 0;
+  if (TextLength(plain) + markerCols > MaxLineLen) return false;
+  result = joined;
   return true;
 }
 

@@ -197,6 +197,15 @@ TEST_F(TypingTest, JoinsThatWouldPassColumn140AreRefused) {
   Cursor(1, 5);
   editor::JoinNext();
   EXPECT_EQ(Text(1), "x");
+
+  // The paragraph end of the first line moves behind the joined text and needs a column too.
+  const std::string ended = std::string(99, 'a') + "|";
+  Load({ended, std::string(40, 'b')});
+  Cursor(1, 101);
+  editor::DeleteHere();
+  Cursor(2, 1);
+  editor::DeleteLeft();
+  EXPECT_EQ(Document(), (Vec{ended, std::string(40, 'b')}));
 }
 
 TEST_F(TypingTest, ShortMemoryLosesNoText) {
