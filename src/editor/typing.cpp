@@ -190,12 +190,17 @@ void NewLine() {
   EditorState& ed = Ed();
   const int col = std::clamp(ed.CurCol, 1, MaxLineLen);
   TextLine line = GetLine(ed.CurLine);
-  if (!ed.OverwriteMode) {
-    const std::string tail = Trimmed(std::string_view(line).substr(Index(col)));
-    if (!tail.empty() && ed.CurLine >= MaxLines) {
+  // On the last line there is no line to split into; with nothing to carry the line just ends.
+  const bool split = !ed.OverwriteMode && ed.CurLine < MaxLines;
+  if (!ed.OverwriteMode && ed.CurLine >= MaxLines) {
+    if (TextLength(std::string_view(line).substr(Index(col))) > 0) {
       platform::WarnBeep();
       return;
     }
+    line.resize(Index(col));
+  }
+  if (split) {
+    const std::string tail = Trimmed(std::string_view(line).substr(Index(col)));
     if (!InsertLines(ed.CurLine + 1, 1)) {
       platform::WarnBeep();
       return;
@@ -210,7 +215,7 @@ void NewLine() {
   }
   std::replace(line.begin(), line.end(), HardReturn, ' ');
   if (!StoreLine(ed.CurLine, Trimmed(line) + HardReturn)) {
-    if (!ed.OverwriteMode) DeleteLines(ed.CurLine + 1, 1);   // the split-off copy goes again
+    if (split) DeleteLines(ed.CurLine + 1, 1);   // the split-off copy goes again
     return;
   }
   ed.CurLine = std::min(ed.CurLine + 1, MaxLines);

@@ -148,6 +148,13 @@ TEST_F(TypingTest, EnterSplitsTheLineAndEndsTheParagraph) {
   Cursor(1, 1);
   editor::NewLine();   // the whole line moves down; it starts left of the margin to keep all
   EXPECT_EQ(Document(), (Vec{"|", Cols(2, std::string(138, 'x') + "|")}));
+
+  // On the last line there is nothing to split off, but the paragraph still ends.
+  editor::StoreLine(editor::MaxLines, "ende");
+  Cursor(editor::MaxLines, 5);
+  editor::NewLine();
+  EXPECT_EQ(Text(editor::MaxLines), "ende|");
+  ExpectCursor(editor::MaxLines, 10);
 }
 
 TEST_F(TypingTest, BackspaceAndDelAroundTheMarker) {
