@@ -143,6 +143,7 @@ ReadOutcome ReadIntoDocument(std::string_view bytes, int at, bool insert) {
   while (reader.HasMore() && n <= editor::MaxLines && !doc.MemFullShown) {
     if (insert && !editor::InsertLines(n, 1)) break;
     std::string_view line = reader.Next();
+    if (reader.LastWasCut()) ++out.cut;
     out.longest = std::max(out.longest, static_cast<int>(line.size()));
     editor::StoreLine(n, line);
     if (doc.MemFullShown) {
@@ -185,7 +186,8 @@ void LoadText(bool ask) {
     ReadOutcome read = ReadIntoDocument(bytes, 1, false);
     if (read.longest > ed.RightMargin) ed.RightMargin = read.longest - 1;
     WaitClose();
-    if (!read.complete || truncated) ReportFileError(ed.DocName, TextNotFullyLoaded);
+    // A cut line is reported too: saved back, its lost rest would be gone for good.
+    if (!read.Whole() || truncated) ReportFileError(ed.DocName, TextNotFullyLoaded);
     editor::Doc().TextSaved = true;
   }
 
@@ -215,7 +217,7 @@ void LoadBlock() {
     doc.BlockBeginLine = ed.CurLine;
     doc.BlockEndLine = ed.CurLine + read.lines - 1;
     WaitClose();
-    if (!read.complete || truncated) ReportFileError(name, TextNotFullyLoaded);
+    if (!read.Whole() || truncated) ReportFileError(name, TextNotFullyLoaded);
   }
   EndOfLoad();
 }

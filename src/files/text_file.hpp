@@ -46,6 +46,10 @@ struct ReadOutcome {
   int lines = 0;           // file lines stored
   int longest = 0;         // length of the longest of them (as read, at most 140)
   bool complete = true;    // false when lines were left over (9999 lines, or memory full)
+  int cut = 0;             // lines longer than 140 characters that lost their rest
+
+  // Everything of the file is in the document.
+  bool Whole() const { return complete && cut == 0; }
 };
 // Stores the lines of bytes as document lines at, at + 1, … (insert: a blank line is opened for
 // each one first).

@@ -47,7 +47,8 @@ std::string_view TextReader::Next() {
     if (pos_ < bytes_.size() && bytes_[pos_] == LineFeed) ++pos_;
   }
   std::size_t length = end - start;
-  if (length > static_cast<std::size_t>(editor::MaxLineLen)) length = editor::MaxLineLen;
+  lastCut_ = length > static_cast<std::size_t>(editor::MaxLineLen);
+  if (lastCut_) length = editor::MaxLineLen;
   return bytes_.substr(start, length);
 }
 

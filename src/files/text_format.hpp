@@ -32,10 +32,13 @@ class TextReader {
   bool HasMore() const;
   // The next line, at most 140 characters; the rest of a longer line is skipped.
   std::string_view Next();
+  // True when the line Next gave last was longer and lost its rest.
+  bool LastWasCut() const { return lastCut_; }
 
  private:
   std::string_view bytes_;
   std::size_t pos_ = 0;
+  bool lastCut_ = false;
 };
 
 // One document line as a text-file line: its text without trailing blanks, then CR LF.

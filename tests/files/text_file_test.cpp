@@ -169,8 +169,11 @@ TEST_F(TextFileTest, LoadingAppliesTheReadingRules) {
   std::string bytes = "eins\ntwo\r\n" + std::string(200, 'x') + "\r\nletzte|\r\n\x1A" "nicht mehr\r\n";
   Write("regeln.txt", Marked(bytes));
   ed.DocName = "REGELN.TXT";
+  Keys({Note(), Key(platform::KeyEnter)});
   files::LoadText(false);
   EXPECT_EQ(Document(), (std::vector<std::string>{"eins\ntwo", std::string(140, 'x'), "letzte|"}));
+  EXPECT_TRUE(Shown("REGELN.TXT konnte nicht ganz geladen werden")) << "the cut line is reported";
+  EXPECT_TRUE(backend.ScriptDone());
   EXPECT_EQ(ed.RightMargin, 139);
   EXPECT_EQ(ed.DocName, Dir() + "REGELN.TXT");
   EXPECT_TRUE(editor::Doc().TextSaved);
