@@ -57,9 +57,10 @@ bool RotateBackup(const std::string& path, bool& movedAway) {
   std::string backup = BackupName(path);
   std::string link = TemporaryName(DirectoryPart(path), ".lnk");
   if (::link(OsPath(path).c_str(), OsPath(link).c_str()) == 0) {
-    if (::rename(OsPath(link).c_str(), OsPath(backup).c_str()) == 0) return true;
+    const bool renamed = ::rename(OsPath(link).c_str(), OsPath(backup).c_str()) == 0;
+    // A back-up that already is a link to the file leaves the rename nothing to do but succeed.
     ::unlink(OsPath(link).c_str());
-    return false;
+    return renamed;
   }
   if (::rename(OsPath(path).c_str(), OsPath(backup).c_str()) != 0) return false;
   movedAway = true;

@@ -62,6 +62,18 @@ TEST_F(TextFileTest, SavingAgainKeepsTheOldFileAsBackup) {
   EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"BRIEF.BAK", "BRIEF.TXT", "WORTMAL.PCK"}));
 }
 
+TEST_F(TextFileTest, ABackupThatIsAHardLinkToTheFileLeavesNoTemporaryFile) {
+  Write("BRIEF.TXT", "alt\r\n");
+  fs::create_hard_link(Path("BRIEF.TXT"), Path("BRIEF.BAK"));
+  ed.DocName = Dir() + "BRIEF.TXT";
+  SetDocument({"neu"});
+  Answer("");
+  ASSERT_TRUE(files::QuickSave());
+  EXPECT_EQ(Read("BRIEF.TXT"), "neu\r\n");
+  EXPECT_EQ(Read("BRIEF.BAK"), "alt\r\n");
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"BRIEF.BAK", "BRIEF.TXT", "WORTMAL.PCK"}));
+}
+
 TEST_F(TextFileTest, SavingThroughALinkReplacesTheFileItPointsTo) {
   Write("echt/brief.txt", "alt\r\n");
   fs::create_symlink("echt/brief.txt", Path("BRIEF.TXT"));
