@@ -26,7 +26,6 @@ namespace {
 using platform::Key;
 using platform::Typed;
 
-std::string Cp(std::string_view utf8) { return platform::Cp437FromUtf8(utf8); }
 std::string Utf8(std::string_view cp437) { return platform::Utf8FromCp437(cp437); }
 
 TEST(MenuTableTest, SevenMenusThatFitTheBar) {
