@@ -444,10 +444,12 @@ void DeleteWordRight(std::string& text, int col) {
 
 void WordLeft(std::string_view line, int& col) {
   auto at = [&](int c) { return c >= 1 && c <= static_cast<int>(line.size()) ? line[c - 1] : ' '; };
+  const int start = col;
   if (col > 1) --col;
   while (col > 1 && at(col) == ' ') --col;
   while (col > 1 && at(col - 1) != ' ') --col;
-  if (at(col) == ' ' && at(col + 1) != ' ') ++col;   // the word starts right of a leading blank
+  // The word starts right of a leading blank; a step there never takes the cursor rightwards.
+  if (col + 1 < start && at(col) == ' ' && at(col + 1) != ' ') ++col;
 }
 
 void WordRight(std::string_view line, int& col) {

@@ -294,7 +294,8 @@ TEST(StringRoutinesTest, WordLeftAndWordRight) {
       {"eins  zwei drei   ", 7, 1, 12},  {"eins  zwei drei   ", 9, 7, 12},
       {"eins  zwei drei   ", 12, 7, 15}, {"eins  zwei drei   ", 14, 12, 15},
       {"eins  zwei drei   ", 17, 12, 17}, {"  ab", 4, 3, 4},
-      {"    ", 3, 1, 3},
+      {"    ", 3, 1, 3},   {" ab", 3, 2, 3},
+      {" ab", 1, 1, 2},      // Ctrl-Left never goes right
   };
   for (const Case& c : cases) {
     int left = c.col, right = c.col;
