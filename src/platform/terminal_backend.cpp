@@ -401,11 +401,13 @@ bool TerminalBackend::KeyWaiting() {
   Impl& t = *impl_;
   if (t.decoder.HasEvent() || t.decoder.Pending()) return true;
   wtimeout(stdscr, 0);
-  wint_t wc = 0;
-  while (t.Take(wget_wch(stdscr, &wc), wc)) {
+  for (;;) {
+    // Two statements: wc must be read after wget_wch has filled it.
+    wint_t wc = 0;
+    const int result = wget_wch(stdscr, &wc);
+    if (!t.Take(result, wc)) return false;
     if (t.decoder.HasEvent() || t.decoder.Pending()) return true;
   }
-  return false;
 }
 
 void TerminalBackend::FlushKeys() {

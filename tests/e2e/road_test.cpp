@@ -87,5 +87,17 @@ TEST_F(RoadTest, StartsInTheMenuWithoutADocument) {
   EXPECT_FALSE(fs::exists(dir_ / "NONAME.TXT"));
 }
 
+TEST_F(RoadTest, KeysTypedRightAfterAnAnswerReachTheNextPrompt) {
+  auto s = Start("X.TXT");
+  ASSERT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("Text:X.TXT")) << s->Capture();
+  s->Literal("abc");
+  s->Keys({"F3"});
+  ASSERT_TRUE(s->WaitForText("Speichern?")) << s->Capture();
+  s->Literal("nABCD");   // one burst: the answer and the start of the name
+  EXPECT_TRUE(s->WaitForText("ABCDT")) << s->Capture();
+}
+
 }  // namespace
 }  // namespace e2e
