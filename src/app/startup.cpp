@@ -105,8 +105,9 @@ void ConnectEditor() {
 }
 
 void LoadCommandLineDocument(const CommandLine& commandLine) {
-  if (commandLine.documents.size() != 1 || commandLine.printOnly) return;
-  editor::Ed().DocName = commandLine.documents.front();
+  if (!commandLine.OneDocument()) return;
+  const std::string& arg = commandLine.documents.front();
+  editor::Ed().DocName = files::ProgramName(arg).value_or(arg);   // the name in code page 437
   files::LoadText(false);
   ui::Menus().ItemNo = StraightToEditor;
 }
@@ -120,7 +121,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     std::string upper = files::UpperCase(arg);
     if (arg == "--help" || arg == "-h") result.help = true;
     else if (arg == "--version") result.version = true;
-    else if (upper == "/NOSTAT") continue;   // taken by the printer port at its start-up
+    else if (upper == "/NOSTAT") ++result.switches;   // taken by the printer port at its start-up
     else if (upper == "/P" && result.documents.empty()) result.printOnly = true;
     else result.documents.push_back(arg);
   }
@@ -131,6 +132,7 @@ void InitModules() {
   ui::KeyboardInit();
   files::SaveStartDir();
   ui::InitTextArea();
+  ui::TextArea().AreaUpDownLeave = true;   // Up and Down end input fields for the whole run
   ui::InitMenus();
   ui::CreateDialogs();
   files::InitFilePicker();
@@ -143,7 +145,7 @@ void InitModules() {
 }
 
 void StartSession(const CommandLine& commandLine) {
-  state.StartedWithManyRows = platform::ScreenRows() > 25;
+  state.StartRows = platform::ScreenRows();
   state.BrightBackgrounds = platform::GetAdapter() != platform::Adapter::Monochrome &&
                             platform::GetAdapter() != platform::Adapter::Cga;
   platform::SetBrightBackgrounds(state.BrightBackgrounds);
@@ -189,8 +191,7 @@ void EndSession() {
   Profile().EgaLines = platform::ScreenRows() > 30;
   WriteProfile();
   if (ui::Keyboard().ClockInstalled) ui::ClockRemove();
-  if (state.StartedWithManyRows != (platform::ScreenRows() > 25))
-    platform::SetScreenRows(state.StartedWithManyRows ? 50 : 25);
+  if ((state.StartRows > 25) != (platform::ScreenRows() > 30)) platform::SetScreenRows(state.StartRows);
   platform::WindowClose();
   platform::CursorShow();
   editor::ClearDocument();
@@ -208,6 +209,8 @@ constexpr const char* UsageText =
     "Ohne Dokument beginnt WORTMAL im Hauptmen\u00fc, mit einem Dokument im Editor.\n"
     "Umgebung: WORTMAL_LPT1, WORTMAL_LPT2 (Druckerziele), WORTMAL_HEAP (Speicher in Bytes).\n";
 
+constexpr const char* PrintNotAvailable = "Drucken mit /P ist in dieser Version noch nicht verfügbar.\n";
+
 void WriteConsoleNotes() {
   for (const std::string& line : ui::TakeConsoleNotes()) std::printf("%s\n", line.c_str());
   std::fflush(stdout);
@@ -218,6 +221,11 @@ int RunProgram(const std::vector<std::string>& args, const std::string& programP
   CommandLine commandLine = ParseCommandLine(args);
   if (commandLine.help) return std::fputs(UsageText, stdout), 0;
   if (commandLine.version) return std::puts(Banner), 0;
+  if (commandLine.printOnly) {
+    std::puts(Banner);
+    std::fputs(platform::Utf8FromCp437(platform::Cp437FromUtf8(PrintNotAvailable)).c_str(), stderr);
+    return 1;
+  }
   state.ProgramPath = programPath;
   platform::HeapInitFromEnvironment();
 

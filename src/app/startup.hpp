@@ -10,7 +10,7 @@ namespace app {
 struct StartupState {
   std::string StartDir;          // current directory when the program started
   std::string HelpName = "WORTMAL.HLP";   // help file of the help viewer
-  bool StartedWithManyRows = false;       // the terminal showed more than 25 rows at start
+  int StartRows = 25;                     // rows of the screen when the program started
   bool BrightBackgrounds = false;         // bright backgrounds were switched on
   std::string ProgramPath;       // the running program, for the profile and help beside it
 };
@@ -21,6 +21,9 @@ struct CommandLine {
   bool help = false, version = false;
   bool printOnly = false;                 // "/P": print the files named after it and end
   std::vector<std::string> documents;     // the arguments that are not switches
+  int switches = 0;                       // "/NOSTAT" arguments
+  // Exactly one argument, and it names a document: it is loaded and the editor opens at once.
+  bool OneDocument() const { return !printOnly && switches == 0 && documents.size() == 1; }
 };
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 

@@ -150,6 +150,7 @@ void EditorLoop() {
   EditorState& ed = Ed();
   ed.PrevLine = ed.CurLine;
   ed.LineUndo = GetLine(ed.CurLine);
+  UpdateScrollCol();   // a new document may have moved the cursor out of the old view
   DrawFrame();
   RedrawText();
   do {

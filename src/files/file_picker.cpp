@@ -45,11 +45,11 @@ bool GlobMatch(std::string_view mask, std::string_view name) {
   return GlobMatch(mask.substr(1), name.substr(1));
 }
 
-// Alphabetical ignoring case; equal names of different case in byte order.
+// Files before directories, each by plain character comparison of the code page 437 bytes.
 bool ListOrder(const PickerEntry& a, const PickerEntry& b) {
   if (a.isDir != b.isDir) return !a.isDir;
-  std::string fa = UpperCase(a.name), fb = UpperCase(b.name);
-  return fa != fb ? fa < fb : a.name < b.name;
+  return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                                      [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
 }
 
 bool IsHidden(std::string_view name) { return !name.empty() && name[0] == '.'; }
