@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 
 #include "tmux_session.hpp"
@@ -85,6 +86,28 @@ TEST_F(RoadTest, StartsInTheMenuWithoutADocument) {
   s->Keys({"Enter"});
   ASSERT_TRUE(s->WaitForText("[exit 0]")) << s->Capture();
   EXPECT_FALSE(fs::exists(dir_ / "NONAME.TXT"));
+}
+
+TEST_F(RoadTest, TheProfileInTheCurrentDirectoryIsReadAndWrittenBack) {
+  {
+    std::ofstream profile(dir_ / "wortmal.pro", std::ios::binary);
+    profile << "WORTMAL 1.03 Profildatei\r\n\r\n.UHR:     1\r\n.AUTOSAVE: 250\r\n";
+  }
+  auto s = Start("");
+  ASSERT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();
+  s->Keys({"Enter"});
+  // The clock ticks at row 1, columns 73 to 80.
+  ASSERT_TRUE(s->WaitFor([](const std::string& pane) {
+    const std::string row = pane.substr(0, pane.find('\n'));
+    return std::regex_search(row, std::regex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]$"));
+  })) << s->Capture();
+  s->Keys({"M-x"});
+  ASSERT_TRUE(s->WaitForText("Taste")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("[exit 0]")) << s->Capture();
+  const std::string profile = ReadBytes(dir_ / "wortmal.pro");
+  EXPECT_NE(profile.find("\r\n.UHR:     1\r\n"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("\r\n.AUTOSAVE:250\r\n"), std::string::npos) << profile;
 }
 
 TEST_F(RoadTest, KeysTypedRightAfterAnAnswerReachTheNextPrompt) {
