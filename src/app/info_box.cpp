@@ -116,7 +116,9 @@ void ShowBox(const BoxText& text) {
   shape.frameStyle = platform::FrameDouble;
   platform::ScopedWindow exploding(shape, true);
 
-  std::string title = " " + TrimRight(Plain(text.title)) + " ";
+  std::string title = TrimRight(Plain(text.title));
+  title.insert(title.begin(), ' ');
+  title += ' ';
   shape.frameStyle = platform::FrameNone;
   shape.title = "M/" + title;
   platform::ScopedWindow window(shape);

@@ -184,8 +184,11 @@ std::string ChoosePick() {
   int used = 0;
   for (const PickEntry& e : table) {
     if (e.Free()) continue;
-    items += " " + MenuField(FileNameOnly(e.Name()), PickItemNameWidth) + " : " +
-             MenuField(e.Text(), PickItemTextWidth) + PopupItemEnd;
+    items += ' ';
+    items += MenuField(FileNameOnly(e.Name()), PickItemNameWidth);
+    items += " : ";
+    items += MenuField(e.Text(), PickItemTextWidth);
+    items += PopupItemEnd;
     ++used;
   }
   items += platform::Cp437FromUtf8(PickLastItem) + PopupItemEnd;
