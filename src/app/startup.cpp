@@ -16,6 +16,8 @@
 #include "files/file_routines.hpp"
 #include "files/pick_list.hpp"
 #include "files/popup_menu.hpp"
+#include "files/safe_write.hpp"
+#include "files/text_format.hpp"
 #include "files/text_file.hpp"
 #include "letters/card_file.hpp"
 #include "letters/engine_fail.hpp"
@@ -211,6 +213,31 @@ constexpr const char* UsageText =
 
 constexpr const char* PrintNotAvailable = "Drucken mit /P ist in dieser Version noch nicht verfügbar.\n";
 
+// A rescue file beside the document that never replaces an existing file: NAME.SAV, else
+// NAME.S01 … NAME.S99. Empty when all of them exist.
+std::string FreeRescueName(const std::string& docName) {
+  const std::string stem = files::StripExtension(docName);
+  if (!files::FindExisting(stem + ".SAV")) return stem + ".SAV";
+  for (int n = 1; n <= 99; ++n) {
+    const std::string name = stem + (n < 10 ? ".S0" : ".S") + std::to_string(n);
+    if (!files::FindExisting(name)) return name;
+  }
+  return {};
+}
+
+// The terminal was closed or the program told to end while the document had unsaved changes:
+// the text goes into a rescue file, and a line on the standard output says where.
+void RescueUnsavedText() {
+  if (editor::Doc().TextSaved) return;
+  const std::string name = FreeRescueName(editor::Ed().DocName);
+  if (name.empty()) return;
+  const std::string bytes = files::EncodeDocument(1, editor::Doc().LastLine, false, false);
+  const bool saved = files::WriteFileSafely(name, bytes, false).Ok();
+  ui::NoteForConsole(platform::Utf8FromCp437(
+      saved ? platform::Cp437FromUtf8("Ungesicherter Text gerettet in ") + name
+            : platform::Cp437FromUtf8("Ungesicherter Text konnte nicht gerettet werden: ") + name));
+}
+
 void WriteConsoleNotes() {
   for (const std::string& line : ui::TakeConsoleNotes()) std::printf("%s\n", line.c_str());
   std::fflush(stdout);
@@ -251,6 +278,7 @@ int RunProgram(const std::vector<std::string>& args, const std::string& programP
     std::puts(platform::Utf8FromCp437(platform::Cp437FromUtf8("Zu wenig freier Speicher!")).c_str());
   } catch (const platform::TerminationRequest&) {
     // SIGTERM, SIGHUP, SIGINT or SIGQUIT: an orderly end with the terminal put back.
+    RescueUnsavedText();
   }
   platform::RestoreTerminal();
   platform::SetBackend(nullptr);

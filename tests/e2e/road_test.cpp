@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <csignal>
 #include <string>
 
 #include "tmux_session.hpp"
@@ -108,6 +109,31 @@ TEST_F(RoadTest, TheProfileInTheCurrentDirectoryIsReadAndWrittenBack) {
   const std::string profile = ReadBytes(dir_ / "wortmal.pro");
   EXPECT_NE(profile.find("\r\n.UHR:     1\r\n"), std::string::npos) << profile;
   EXPECT_NE(profile.find("\r\n.AUTOSAVE:250\r\n"), std::string::npos) << profile;
+}
+
+// The program's pid: the child of the pane's shell.
+int ProgramPid(TmuxSession& s) {
+  const std::string shell = s.Display("#{pane_pid}");
+  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+  int pid = 0;
+  children >> pid;
+  return pid;
+}
+
+TEST_F(RoadTest, UnsavedTextIsRescuedWhenTheProgramIsTerminated) {
+  auto s = Start("BRIEF.TXT");
+  ASSERT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("Text:BRIEF.TXT")) << s->Capture();
+  s->Literal("Wichtiger Text");
+  ASSERT_TRUE(s->WaitForText("Wichtiger Text")) << s->Capture();
+  const int pid = ProgramPid(*s);
+  ASSERT_GT(pid, 0);
+  ::kill(pid, SIGTERM);
+  ASSERT_TRUE(s->WaitForText("[exit 0]")) << s->Capture();
+  EXPECT_TRUE(s->WaitForText("Ungesicherter Text gerettet in")) << s->Capture();
+  EXPECT_FALSE(fs::exists(dir_ / "BRIEF.TXT"));
+  EXPECT_EQ(ReadBytes(dir_ / "BRIEF.SAV"), "         Wichtiger Text\r\n");
 }
 
 TEST_F(RoadTest, KeysTypedRightAfterAnAnswerReachTheNextPrompt) {
