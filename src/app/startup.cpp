@@ -209,7 +209,7 @@ constexpr const char* UsageText =
     "       wortmal ... /NOSTAT      ohne Abfrage des Druckerstatus\n"
     "\n"
     "Ohne Dokument beginnt WORTMAL im Hauptmen\u00fc, mit einem Dokument im Editor.\n"
-    "Umgebung: WORTMAL_LPT1, WORTMAL_LPT2 (Druckerziele), WORTMAL_HEAP (Speicher in Bytes).\n";
+    "Umgebung: WORTMAL_HEAP (Speicher f\u00fcr Texte in Bytes).\n";
 
 constexpr const char* PrintNotAvailable = "Drucken mit /P ist in dieser Version noch nicht verfügbar.\n";
 
@@ -250,7 +250,7 @@ int RunProgram(const std::vector<std::string>& args, const std::string& programP
   if (commandLine.version) return std::puts(Banner), 0;
   if (commandLine.printOnly) {
     std::puts(Banner);
-    std::fputs(platform::Utf8FromCp437(platform::Cp437FromUtf8(PrintNotAvailable)).c_str(), stderr);
+    std::fputs(PrintNotAvailable, stderr);
     return 1;
   }
   state.ProgramPath = programPath;
@@ -275,7 +275,7 @@ int RunProgram(const std::vector<std::string>& args, const std::string& programP
     EndSession();
   } catch (const NotEnoughMemoryAtStart&) {
     platform::RestoreTerminal();
-    std::puts(platform::Utf8FromCp437(platform::Cp437FromUtf8("Zu wenig freier Speicher!")).c_str());
+    std::puts("Zu wenig freier Speicher!");
   } catch (const platform::TerminationRequest&) {
     // SIGTERM, SIGHUP, SIGINT or SIGQUIT: an orderly end with the terminal put back.
     RescueUnsavedText();
