@@ -50,14 +50,31 @@ void FillColumns(char fill) {
 }
 
 // Whole lines in front of the cursor line; the block may lie above or below it.
+// A whole-line move: the block's lines and the lines between it and the cursor change places,
+// so the document never grows and a full document can move its lines too.
+bool RotateBlockLines(BlockPlace& p, int count) {
+  if (p.curLine < p.beginLine) {
+    RotateLines(p.curLine, p.beginLine, p.endLine + 1);
+  } else {
+    RotateLines(p.beginLine, p.endLine + 1, p.curLine);
+    p.curLine -= count;
+  }
+  p.curCol = 1;
+  p.beginLine = p.curLine;
+  p.endLine = p.curLine + count - 1;
+  p.beginCol = WholeLineBeginCol;
+  p.endCol = WholeLineEndCol;
+  return true;
+}
+
 bool TransferLines(BlockPlace& p, bool move) {
   const int count = p.endLine - p.beginLine + 1;
   if (p.curLine >= p.beginLine && p.curLine <= p.endLine) {
     if (!move) ShowEditorMessage({std::string(SelfCopyText)});
     return false;
   }
-  // The lines the document needs once the copy stands in front of the cursor line; a move needs
-  // them too while its source lines still exist.
+  if (move) return RotateBlockLines(p, count);
+  // The lines the document needs once the copy stands in front of the cursor line.
   const int lastText = LastTextLine();
   const int needed = (p.curLine <= lastText ? lastText : p.curLine - 1) + count;
   if (needed > MaxLines || !InsertLines(p.curLine, count)) {
@@ -69,13 +86,7 @@ bool TransferLines(BlockPlace& p, bool move) {
   p.curCol = 1;
   for (int s = first; s <= last; ++s) {
     const int t = p.curLine + (s - first);
-    if (t > MaxLines) continue;
-    if (move) MoveLine(s, t);
-    else StoreLine(t, GetLine(s));
-  }
-  if (move) {
-    if (p.curLine >= last) p.curLine -= count;
-    DeleteLines(first, count);
+    if (t <= MaxLines) StoreLine(t, GetLine(s));
   }
   p.beginLine = p.curLine;
   p.endLine = std::min(p.curLine + count - 1, MaxLines);

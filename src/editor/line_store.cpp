@@ -146,6 +146,23 @@ void MoveLine(int src, int dest) {
   LowerLastLineFrom(src);
 }
 
+void RotateLines(int first, int middle, int last) {
+  if (first < 1 || first >= middle || middle >= last || last > MaxLines + 1 || !SlotsReady()) return;
+  LineStoreState& doc = Doc();
+  const auto begin = doc.Slots.begin();
+  std::rotate(begin + first, begin + middle, begin + last);
+  doc.TextSaved = false;
+  ++doc.LineShifts;
+  for (int n = last - 1; n > doc.LastLine; --n) {
+    if (Slot(n)) {
+      doc.LastLine = n;
+      break;
+    }
+  }
+  // Blank lines that came to the end of the text are not part of it.
+  while (doc.LastLine > 1 && doc.LastLine >= first && doc.LastLine < last && !Slot(doc.LastLine)) --doc.LastLine;
+}
+
 bool InsertLines(int at, int count) {
   if (count <= 0) return true;
   if (at < 1 || !SlotsReady()) return false;

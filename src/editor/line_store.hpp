@@ -62,6 +62,9 @@ bool InsertLines(int at, int count);
 // Removes count lines from start on (count is cut at LastLine); block marks below move up with
 // the text, a block whose lines are all deleted is cleared.
 void DeleteLines(int start, int count);
+// Lines first … last − 1 change places so that line middle becomes line first (a rotation of
+// slot references: no text is copied, the document does not grow). Block marks stay.
+void RotateLines(int first, int middle, int last);
 // Sets column col (1 … 140) of line n to ch through WorkLine.
 void SetChar(int col, int n, char ch);
 

@@ -318,7 +318,48 @@ TEST_F(BlocksTest, WholeLineCopyIntoItselfIsRefusedAndAMoveEndsSilently) {
   EXPECT_EQ(Ed().CurCol, 4);
 }
 
-TEST_F(BlocksTest, WholeLineCopyOrMovePastLine9999IsRefusedBeforeAnythingChanges) {
+TEST_F(BlocksTest, WholeLineMoveNeedsNoRoomEvenInAFullDocument) {
+  struct Case {
+    const char* name;
+    int lastText, cursor;
+    std::vector<std::pair<int, std::string>> expected;   // line, text
+    int lastLine;
+  };
+  const Case cases[] = {
+      {"down in a full document", 9999, 9000, {{1, "L6"}, {8994, "L8999"}, {8995, "L1"}, {8999, "L5"}, {9000, "L9000"}}, 9999},
+      {"up in a full document", 9999, 1, {{1, "L1"}, {5, "L5"}, {6, "L6"}}, 9999},
+      {"behind the text to the end", 10, 9997, {{1, "L6"}, {5, "L10"}, {9992, "L1"}, {9996, "L5"}}, 9996},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(editor::InitLineStore());
+    for (int n = 1; n <= c.lastText; ++n) StoreLine(n, "L" + std::to_string(n));
+    Mark(1, 1, 5, 140);
+    Cursor(c.cursor, 2);
+    messages.clear();
+    editor::MoveBlock();
+    EXPECT_TRUE(messages.empty());
+    for (const auto& [line, text] : c.expected) EXPECT_EQ(Text(line), text) << "line " << line;
+    EXPECT_EQ(Doc().LastLine, c.lastLine);
+  }
+}
+
+TEST_F(BlocksTest, MovingTheLastLinesUpLeavesNoBlankLinesAtTheEnd) {
+  Load({"1", "2", "3", "4", "5", "6"});
+  Mark(5, 1, 6, 140);
+  Cursor(1, 1);
+  editor::MoveBlock();
+  EXPECT_EQ(Document(), (Vec{"5", "6", "1", "2", "3", "4"}));
+  EXPECT_EQ(Doc().LastLine, 6);
+  Mark(1, 1, 2, 140);
+  Cursor(9, 1);   // below the text
+  editor::MoveBlock();
+  EXPECT_EQ(Text(7), "5");
+  EXPECT_EQ(Text(8), "6");
+  EXPECT_EQ(Doc().LastLine, 8);
+}
+
+TEST_F(BlocksTest, WholeLineCopyPastLine9999IsRefusedBeforeAnythingChanges) {
   struct Case {
     const char* name;
     int lastText, cursor;
@@ -326,9 +367,7 @@ TEST_F(BlocksTest, WholeLineCopyOrMovePastLine9999IsRefusedBeforeAnythingChanges
   };
   const Case cases[] = {
       {"copy into a full document", 9995, 7, false},
-      {"move into a full document", 9995, 7, true},
       {"copy behind the text to the end", 10, 9997, false},
-      {"move behind the text to the end", 10, 9997, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
