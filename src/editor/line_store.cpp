@@ -9,6 +9,7 @@
 #include "editor/line_store.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "editor/editor_state.hpp"
 #include "editor/editor_messages.hpp"
@@ -47,15 +48,15 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
 }
 
 // The stored form of a line: no trailing blanks, a marker anywhere becomes one marker at the end.
-std::string NormalisedText(std::string_view text) {
+// Written into buf (no allocation: this runs for every line a command touches); returns its length.
+std::size_t NormalisedText(std::string_view text, std::array<char, MaxLineLen>& buf) {
   text = WithoutTrailingBlanks(text.substr(0, std::min<std::size_t>(text.size(), MaxLineLen)));
-  if (text.find(HardReturn) == std::string_view::npos) return std::string(text);
-  std::string result(text);
-  std::replace(result.begin(), result.end(), HardReturn, ' ');
-  result.resize(static_cast<std::size_t>(TextLength(result)));
-  result += HardReturn;
-  if (result.size() > MaxLineLen) result.resize(MaxLineLen);
-  return result;
+  std::copy(text.begin(), text.end(), buf.begin());
+  if (text.find(HardReturn) == std::string_view::npos) return text.size();
+  std::replace(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(text.size()), HardReturn, ' ');
+  auto length = static_cast<std::size_t>(TextLength(std::string_view(buf.data(), text.size())));
+  if (length < MaxLineLen) buf[length++] = HardReturn;   // a full line loses its marker
+  return length;
 }
 
 void RaiseLastLine(int n) { Doc().LastLine = std::max(Doc().LastLine, n); }
@@ -108,8 +109,9 @@ bool StoreLine(int n, std::string_view text) {
   if (!ValidLine(n)) return false;
   LineStoreState& doc = Doc();
   const bool hadText = static_cast<bool>(Slot(n));
-  const std::string stored = NormalisedText(text);
-  if (stored.empty()) {
+  std::array<char, MaxLineLen> buf;
+  const std::size_t length = NormalisedText(text, buf);
+  if (length == 0) {
     if (hadText) doc.TextSaved = false;   // text removed is a change to save
     ReleaseLine(n);
     LowerLastLineFrom(n);
@@ -117,19 +119,21 @@ bool StoreLine(int n, std::string_view text) {
   }
   // The reserve is tested as if the old text were given back; a refused store keeps the old text.
   const std::int64_t oldSize = hadText ? Slot(n)[0] : 0;
-  const auto size = static_cast<std::int64_t>(stored.size()) + BlockHeaderBytes;
+  const auto size = static_cast<std::int64_t>(length) + BlockHeaderBytes;
   const bool fits = platform::HeapLargestFree() + oldSize >= MemoryReserve;
   if (!fits) {
     if (!doc.MemFullShown) ShowEditorMessage({"Textspeicher voll!"});
     doc.MemFullShown = true;
   } else {
-    ReleaseLine(n);
-    platform::HeapTake(size);   // cannot fail: the reserve is free
-    Block block(new std::uint8_t[static_cast<std::size_t>(size)]);
+    if (oldSize != size) {   // a block of the same size is written over in place
+      ReleaseLine(n);
+      platform::HeapTake(size);   // cannot fail: the reserve is free
+      Slot(n) = Block(new std::uint8_t[static_cast<std::size_t>(size)]);
+    }
+    Block& block = Slot(n);
     block[0] = static_cast<std::uint8_t>(size);
-    block[1] = static_cast<std::uint8_t>(stored.size());
-    std::copy(stored.begin(), stored.end(), block.get() + BlockHeaderBytes);
-    Slot(n) = std::move(block);
+    block[1] = static_cast<std::uint8_t>(length);
+    std::copy(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(length), block.get() + BlockHeaderBytes);
     doc.MemFullShown = false;
     doc.TextSaved = false;
   }
