@@ -223,11 +223,15 @@ void KeyDecoder::InCsi(char32_t cp) {
   } else if (cp >= 0x40 && cp <= 0x7E) {
     CsiFinal(cp);
   } else {
-    // a control code inside a sequence cuts it off; the code itself counts
-    state_ = State::Ground;
-    altPrefix_ = false;
-    if (cp < 0x20 || cp == Del) Ground(cp);
+    CutSequence(cp);
   }
+}
+
+// A control code inside a sequence cuts it off; the code itself counts.
+void KeyDecoder::CutSequence(char32_t cp) {
+  state_ = State::Ground;
+  altPrefix_ = false;
+  if (cp < 0x20 || cp == Del) Ground(cp);
 }
 
 void KeyDecoder::InSs3(char32_t cp) {
@@ -237,9 +241,7 @@ void KeyDecoder::InSs3(char32_t cp) {
   } else if (cp >= 0x40 && cp <= 0x7E) {
     Ss3Final(cp);
   } else {
-    state_ = State::Ground;
-    altPrefix_ = false;
-    if (cp < 0x20 || cp == Del) Ground(cp);
+    CutSequence(cp);
   }
 }
 

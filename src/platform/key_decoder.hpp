@@ -44,6 +44,7 @@ class KeyDecoder {
   void InEsc(char32_t cp);
   void InCsi(char32_t cp);
   void InSs3(char32_t cp);
+  void CutSequence(char32_t cp);
   void CsiFinal(char32_t final);
   void Ss3Final(char32_t final);
   void Emit(KeyCode code, bool typed = false);

@@ -318,6 +318,11 @@ TEST_F(BlocksTest, WholeLineCopyIntoItselfIsRefusedAndAMoveEndsSilently) {
   EXPECT_EQ(Ed().CurCol, 4);
 }
 
+// Lines 1 … last hold "L1" … "Llast" in a fresh store.
+void FillNumbered(int last) {
+  for (int n = 1; n <= last; ++n) StoreLine(n, "L" + std::to_string(n));
+}
+
 TEST_F(BlocksTest, WholeLineMoveNeedsNoRoomEvenInAFullDocument) {
   struct Case {
     const char* name;
@@ -333,7 +338,7 @@ TEST_F(BlocksTest, WholeLineMoveNeedsNoRoomEvenInAFullDocument) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(editor::InitLineStore());
-    for (int n = 1; n <= c.lastText; ++n) StoreLine(n, "L" + std::to_string(n));
+    FillNumbered(c.lastText);
     Mark(1, 1, 5, 140);
     Cursor(c.cursor, 2);
     messages.clear();
@@ -363,21 +368,19 @@ TEST_F(BlocksTest, WholeLineCopyPastLine9999IsRefusedBeforeAnythingChanges) {
   struct Case {
     const char* name;
     int lastText, cursor;
-    bool move;
   };
   const Case cases[] = {
-      {"copy into a full document", 9995, 7, false},
-      {"copy behind the text to the end", 10, 9997, false},
+      {"copy into a full document", 9995, 7},
+      {"copy behind the text to the end", 10, 9997},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(editor::InitLineStore());
-    for (int n = 1; n <= c.lastText; ++n) StoreLine(n, "L" + std::to_string(n));
+    FillNumbered(c.lastText);
     Mark(1, 1, 5, 140);
     Cursor(c.cursor, 2);
     messages.clear();
-    if (c.move) editor::MoveBlock();
-    else editor::CopyBlock();
+    editor::CopyBlock();
     EXPECT_EQ(messages, (std::vector<Vec>{{"Kein Platz: der Text hätte mehr als 9999 Zeilen!"}}));
     EXPECT_EQ(Doc().LastLine, c.lastText);
     for (int n : {1, 5, 6, c.lastText}) EXPECT_EQ(Text(n), "L" + std::to_string(n));
@@ -386,7 +389,7 @@ TEST_F(BlocksTest, WholeLineCopyPastLine9999IsRefusedBeforeAnythingChanges) {
   }
   // Exactly up to line 9999 still works.
   ASSERT_TRUE(editor::InitLineStore());
-  for (int n = 1; n <= 9994; ++n) StoreLine(n, "L" + std::to_string(n));
+  FillNumbered(9994);
   Mark(1, 1, 5, 140);
   Cursor(9994, 1);
   messages.clear();
