@@ -149,20 +149,21 @@ void CardFind(AddressRecord& record, bool exact) {
 
 void CardRewind() { IndexRewind(Cards().CardIndex); }
 
-// Finds the card of the record's MatchCode into FoundRef and checks that the card there carries it.
-bool LocateCard(const AddressRecord& record) {
+// Finds the card of the record's MatchCode into FoundRef and reads it into stored, checking that
+// it carries that MatchCode.
+bool LocateCard(const AddressRecord& record, AddressRecord& stored) {
   EngineState& e = Engine();
   std::string key = record.MatchCode();
   IndexFind(Cards().CardIndex, e.FoundRef, key);
   if (!e.EngineOk) return false;
-  AddressRecord stored;
   stored.Set(AddressField::MatchCode, key);
   ReadCard(e.FoundRef, stored);
   return true;
 }
 
 void CardWrite(const AddressRecord& record) {
-  if (!LocateCard(record)) return;
+  AddressRecord stored;
+  if (!LocateCard(record, stored)) return;
   RecordWrite(Cards().CardData, Engine().FoundRef, record.bytes.data());
 }
 
@@ -189,15 +190,18 @@ bool IsMarked(const AddressRecord& record) {
   return marked;
 }
 
-// The card is changed only when it is in the card index. The tag index changes first and is on disk
-// before the card's Markierung is written in place: a tag index that cannot grow (a full disk)
-// then stops the engine with both files as they were, and a mark reported as made is on disk.
+// The card is changed only when it is in the card index. Its record is first written back as it
+// was, then the tag index changes and is on disk, then the card's Markierung is written: a file
+// that cannot be written (a full disk, a size limit) stops the engine with both files as they
+// were, and a mark reported as made is on disk.
 void SetMark(AddressRecord& record, bool mark) {
   if (IsMarked(record) == mark) return;
   EngineState& e = Engine();
   const bool saved = e.EngineOk;
-  if (LocateCard(record)) {
+  AddressRecord stored;
+  if (LocateCard(record, stored)) {
     const std::int32_t ref = e.FoundRef;
+    RecordWrite(Cards().CardData, ref, stored.bytes.data());
     std::string key = record.MatchCode();
     if (mark) IndexInsert(Cards().TagIndex, e.FoundRef, key);
     else IndexRemove(Cards().TagIndex, e.FoundRef, key);
