@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "card_test_support.hpp"
+#include "letters/card_file.hpp"
 
 namespace {
 
@@ -209,6 +210,34 @@ TEST_F(KarteiTest, AnImportThatCannotWriteLeavesNoFile) {
   EXPECT_NE(failed.err.find("KUNDEN.DAT kann nicht angelegt werden"), std::string::npos) << failed.err;
   EXPECT_FALSE(AnyFile());
   EXPECT_EQ(Import("MatchCode\nA\n").code, 0);
+}
+
+// Marking and unmarking with a data file that cannot be written (a size limit, as on a full disk):
+// the engine stops before either file changes, and every earlier mark stays.
+TEST_F(KarteiTest, AFullDiskDuringMarkingKeepsEveryMark) {
+  std::string csv = "MatchCode,Markierung\n";
+  for (int n = 1; n <= 25; ++n) csv += cardtest::NumberKey(n) + (n % 2 ? ",*\n" : ",\n");
+  ASSERT_EQ(Import(csv).code, 0);
+  const std::string before = Run({"list", base}).out;
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;   // below the last cards of the data file
+  setrlimit(RLIMIT_FSIZE, &small);
+  for (const char* command : {"mark", "unmark"}) {
+    SCOPED_TRACE(command);
+    const std::string key = cardtest::NumberKey(std::string(command) == "mark" ? 24 : 23);
+    EXPECT_EQ(cardtest::FailStatus([&] { Run({command, base, key}); }), letters::StatusWriteFailed);
+    letters::RecordFileDrop(letters::Cards().CardData);   // the tool ends here
+    letters::RecordFileDrop(letters::Cards().CardIndex.file);
+    letters::RecordFileDrop(letters::Cards().TagIndex.file);
+    letters::EngineInit();
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(Run({"list", base}).out, before);
+  EXPECT_EQ(Run({"check", base}).code, 0);
 }
 
 // The engine's failure report names the file at fault.
