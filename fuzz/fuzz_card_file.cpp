@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,9 +20,9 @@ namespace {
 
 const std::string& Base() {
   static const std::string base = [] {
-    char dir[] = "/tmp/wortmal-fuzz-XXXXXX";
-    if (::mkdtemp(dir) == nullptr) std::abort();
-    return std::string(dir) + "/K";
+    std::string dir = (std::filesystem::temp_directory_path() / "wortmal-fuzz-XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr) std::abort();
+    return dir + "/K";
   }();
   return base;
 }
