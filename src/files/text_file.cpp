@@ -135,18 +135,16 @@ bool ReadWholeFile(std::string_view name, std::string& bytes, bool& truncated, s
 }
 
 ReadOutcome ReadIntoDocument(std::string_view bytes, int at, bool insert) {
-  editor::LineStoreState& doc = editor::Doc();
   ReadOutcome out;
   TextReader reader(bytes);
-  doc.MemFullShown = false;   // only a shortage met by this read stops it
   int n = at;
-  while (reader.HasMore() && n <= editor::MaxLines && !doc.MemFullShown) {
+  while (reader.HasMore() && n <= editor::MaxLines) {
     if (insert && !editor::InsertLines(n, 1)) break;
     std::string_view line = reader.Next();
     if (reader.LastWasCut()) ++out.cut;
     out.longest = std::max(out.longest, static_cast<int>(line.size()));
-    editor::StoreLine(n, line);
-    if (doc.MemFullShown) {
+    if (!editor::StoreLine(n, line)) {   // memory is short: the read stops here
+      if (insert) editor::DeleteLines(n, 1);
       out.complete = false;
       return out;
     }

@@ -289,6 +289,20 @@ TEST_F(TextFileTest, BlockLoadInsertsBeforeTheCursorLineAndMarksIt) {
             std::vector<int>({10, 12, 1, 140}));
 }
 
+TEST_F(TextFileTest, ABlockLoadStoppedByShortMemoryLeavesNoEmptyLine) {
+  SetDocument({"eins", "zwei"});
+  Write("TEIL.TXT", "a\r\nb\r\n");
+  ed.CurLine = 2;
+  Answer("teil.txt");
+  Keys({Note(), Key(platform::KeyEnter), Note(), Key(platform::KeyEnter)});
+  platform::HeapSetBudget(platform::HeapBudget() - platform::HeapFree() + editor::MemoryReserve - 1);
+  files::LoadBlock();
+  EXPECT_TRUE(Shown("Textspeicher voll!"));
+  EXPECT_TRUE(Shown("teil.txt konnte nicht ganz geladen werden"));
+  EXPECT_EQ(Document(), (std::vector<std::string>{"eins", "zwei"}));
+  EXPECT_TRUE(backend.ScriptDone());
+}
+
 TEST_F(TextFileTest, BlockSaveWritesTheBlockUnderItsOwnName) {
   std::vector<std::string> lines;
   for (int i = 1; i <= 12; ++i) lines.push_back("Zeile " + std::to_string(i));
