@@ -75,7 +75,10 @@ std::string OfferedName(const std::string& name) {
 // The name to save under: DocName, or what the user enters. Nothing when cancelled.
 std::optional<std::string> AskFileToWrite(bool ask, bool block, SaveForm form) {
   std::string name = block ? std::string() : editor::Ed().DocName;
-  if (!ask && name != NewDocName) return name;
+  // A document named by a mask (the program started on "*.TXT") names no single file: it is
+  // refused as the prompt refuses it, and a name is asked for.
+  if (!ask && HasWildcard(name)) ReportFileError(name, TextNotSaved);
+  else if (!ask && name != NewDocName) return name;
   std::string prompt = std::string(block ? "Block" : "Text") + " speichern";
   const std::string offered = OfferedName(name);
   name = offered;

@@ -126,6 +126,19 @@ TEST_F(TextFileTest, AMaskIsNoNameToSaveUnder) {
   EXPECT_EQ(ed.DocName, "NONAME.TXT");
 }
 
+TEST_F(TextFileTest, F2OnADocumentNamedByAMaskAsksForAName) {
+  SetDocument({"neu"});
+  ed.DocName = Dir() + "*.TXT";   // the program was started on "*.TXT" and no file matched
+  Keys({Note(), Key(platform::KeyEnter)});
+  Answer("brief");
+  Answer("");   // the recognition text
+  ASSERT_TRUE(files::QuickSave());
+  EXPECT_TRUE(Shown("*.TXT konnte nicht gespeichert werden"));
+  EXPECT_FALSE(Exists("*.TXT"));
+  EXPECT_EQ(Read("BRIEF.TXT"), "neu\r\n");
+  EXPECT_EQ(ed.DocName, Dir() + "BRIEF.TXT");
+}
+
 TEST_F(TextFileTest, OverwritingAnExistingFileIsAskedFirst) {
   Write("BRIEF.TXT", "alt\r\n");
   SetDocument({"neu"});
