@@ -139,11 +139,12 @@ void NewDocument() {
 
 void Quit() { TheState.QuitRequested = true; }
 
+void NotImplemented() { ui::ShowMessage(Cp("Funktion noch nicht implementiert!")); }
+
 void PrintBlockCommand() {
   if (const auto& print = editor::Hooks().PrintBlock) print();
+  else NotImplemented();
 }
-
-void NotImplemented() { ui::ShowMessage(Cp("Funktion noch nicht implementiert!")); }
 
 void TakeAddressData() {
   if (letters::Cards().CurrentAddress.MatchCode().empty()) {
@@ -342,6 +343,7 @@ void ShowHelp(int menu, int item) {
   // SetHelpFile (Startup().HelpName) and ShowHelpPage (menu, item) of the help viewer
   (void)menu;
   (void)item;
+  NotImplemented();
 }
 
 }  // namespace app

@@ -412,6 +412,21 @@ TEST_F(EditorLoopTest, AFileTypedInStopsWhenMemoryRunsShort) {
   EXPECT_EQ(Document(), (Vec{""}));
 }
 
+TEST_F(EditorLoopTest, KeysOfPartsNotConnectedYetSaySo) {
+  for (const Script& keys : {Script{Key(platform::KeyF1)}, Script{Key(platform::KeyAltH)},
+                             Script{Key(platform::KeyCtrlF5)}, Ctrl('K', 'P')}) {
+    messages.clear();
+    Run(keys);
+    EXPECT_EQ(messages, (std::vector<Vec>{{"Funktion noch nicht implementiert!"}}));
+  }
+  int helps = 0;
+  editor::Hooks().EditorHelp = [&] { ++helps; };
+  messages.clear();
+  Run({Key(platform::KeyF1)});
+  EXPECT_EQ(helps, 1);
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(EditorLoopTest, AMissingKeyFileKeepsTheKeyboard) {
   editor::Hooks().ChooseAnyFile = [] { return std::string("/nonexistent/wortmal/none.txt"); };
   Run({Key(platform::KeyCtrlF3), Typed('a')});
