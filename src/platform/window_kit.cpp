@@ -66,8 +66,10 @@ struct KitState {
 
 KitState kit;
 
+// A frame of an animation; none while keys are waiting, since the animation does not wait then
+// either and the screen at its end is painted by the key reader.
 void Present() {
-  if (HasBackend()) TheBackend().Present(TheScreen());
+  if (HasBackend() && !TheBackend().KeyWaiting()) TheBackend().Present(TheScreen());
 }
 
 // Maps the frame characters on the border of a rectangle from one frame to another.
