@@ -103,6 +103,13 @@ TextLine GetLine(int n) {
   return line;
 }
 
+std::string_view LineText(int n) {
+  if (!ValidLine(n)) return {};
+  const Block& block = Slot(n);
+  if (!block) return {};
+  return {reinterpret_cast<const char*>(block.get() + BlockHeaderBytes), block[1]};
+}
+
 bool LineIsBlank(int n) { return !ValidLine(n) || !Slot(n); }
 
 bool StoreLine(int n, std::string_view text) {
@@ -180,12 +187,15 @@ bool InsertLines(int at, int count) {
     for (int n = firstLost; n <= last; ++n) {
       if (Slot(n)) return false;
     }
-    bool movedText = false;
-    for (int n = std::min(last, MaxLines - count); n >= at; --n) {
-      movedText = movedText || static_cast<bool>(Slot(n));
-      Slot(n + count) = std::move(Slot(n));
+    // Slots at … keep move down by count; the slots they land on are blank (checked above, or
+    // beyond LastLine), so a rotation moves them without releasing anything.
+    const int keepEnd = std::min(last, MaxLines - count) + 1;
+    if (keepEnd > at) {
+      const auto begin = doc.Slots.begin();
+      const bool movedText = std::any_of(begin + at, begin + keepEnd, [](const Block& b) { return b != nullptr; });
+      std::rotate(begin + at, begin + keepEnd, begin + keepEnd + count);
+      if (movedText) doc.TextSaved = false;
     }
-    if (movedText) doc.TextSaved = false;
     doc.LastLine = std::min(last + count, MaxLines);
   }
   for (int n = at; n <= std::min(MaxLines, at + count - 1); ++n) ReleaseLine(n);
@@ -206,10 +216,9 @@ void DeleteLines(int start, int count) {
     changed = changed || static_cast<bool>(Slot(n));
     ReleaseLine(n);
   }
-  for (int n = lastDeleted + 1; n <= last; ++n) {
-    changed = changed || static_cast<bool>(Slot(n));
-    Slot(n - count) = std::move(Slot(n));
-  }
+  const auto begin = doc.Slots.begin();
+  changed = changed || std::any_of(begin + lastDeleted + 1, begin + last + 1, [](const Block& b) { return b != nullptr; });
+  std::rotate(begin + start, begin + lastDeleted + 1, begin + last + 1);   // the released slots go behind
   if (changed) doc.TextSaved = false;
   ++doc.LineShifts;
   doc.LastLine = std::max(1, last - count);

@@ -183,17 +183,24 @@ int TerminalBackend::Impl::PairOf(int attr) const {
   return xorPairs ? index ^ 0x07 : 1 + index;
 }
 
+// Hands curses the cells that changed since the last Present: per row only the span from the
+// first to the last changed cell, so a typed character costs a few cells, not a row.
 void TerminalBackend::Impl::Draw(const ScreenState& screen) {
   int rows = std::min(screen.rows, LINES);
   int cols = std::min(ScreenCols, COLS);
+  const bool sameColours = shownValid && screen.brightBackgrounds == shown.brightBackgrounds;
   std::array<cchar_t, ScreenCols + 1> line{};
   for (int r = 0; r < rows; ++r) {
-    if (shownValid && r < shown.rows && screen.cells[r] == shown.cells[r] &&
-        screen.brightBackgrounds == shown.brightBackgrounds) {
-      continue;
+    const auto& now = screen.cells[r];
+    int first = 0, last = cols - 1;
+    if (sameColours && r < shown.rows) {
+      const auto& before = shown.cells[r];
+      while (first < cols && now[first] == before[first]) ++first;
+      if (first == cols) continue;
+      while (last > first && now[last] == before[last]) --last;
     }
-    for (int c = 0; c < cols; ++c) {
-      const Cell cell = screen.cells[r][c];
+    for (int c = first; c <= last; ++c) {
+      const Cell cell = now[c];
       int fore = AttrFore(cell.attr);
       int back = screen.brightBackgrounds ? AttrBack(cell.attr) : AttrBack(cell.attr) & 7;
       attr_t attrs = A_NORMAL;
@@ -214,7 +221,7 @@ void TerminalBackend::Impl::Draw(const ScreenState& screen) {
       }
       setcchar(&line[c], glyph, attrs, 0, &pair);
     }
-    mvwadd_wchnstr(stdscr, r, 0, line.data(), cols);
+    mvwadd_wchnstr(stdscr, r, first, line.data() + first, last - first + 1);
   }
 }
 
