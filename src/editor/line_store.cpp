@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "editor/editor_state.hpp"
 #include "editor/editor_messages.hpp"
@@ -67,10 +68,13 @@ void LowerLastLineFrom(int n) {
 
 }  // namespace
 
-LineStoreState& Doc() {
-  static LineStoreState state;
-  return state;
-}
+namespace {
+// Constant-initialised, so it exists before any other start-up code asks for it, and Doc() is a
+// plain address (the store's loops call it for every line).
+constinit LineStoreState document;
+}  // namespace
+
+LineStoreState& Doc() { return document; }
 
 bool InitLineStore() {
   LineStoreState& doc = Doc();
@@ -115,7 +119,8 @@ bool LineIsBlank(int n) { return !ValidLine(n) || !Slot(n); }
 bool StoreLine(int n, std::string_view text) {
   if (!ValidLine(n)) return false;
   LineStoreState& doc = Doc();
-  const bool hadText = static_cast<bool>(Slot(n));
+  Block& slot = doc.Slots[static_cast<std::size_t>(n)];
+  const bool hadText = static_cast<bool>(slot);
   std::array<char, MaxLineLen> buf;
   const std::size_t length = NormalisedText(text, buf);
   if (length == 0) {
@@ -125,7 +130,7 @@ bool StoreLine(int n, std::string_view text) {
     return true;
   }
   // The reserve is tested as if the old text were given back; a refused store keeps the old text.
-  const std::int64_t oldSize = hadText ? Slot(n)[0] : 0;
+  const std::int64_t oldSize = hadText ? slot[0] : 0;
   const auto size = static_cast<std::int64_t>(length) + BlockHeaderBytes;
   const bool fits = platform::HeapLargestFree() + oldSize >= MemoryReserve;
   if (!fits) {
@@ -135,9 +140,9 @@ bool StoreLine(int n, std::string_view text) {
     if (oldSize != size) {   // a block of the same size is written over in place
       ReleaseLine(n);
       platform::HeapTake(size);   // cannot fail: the reserve is free
-      Slot(n) = Block(new std::uint8_t[static_cast<std::size_t>(size)]);
+      slot = Block(new std::uint8_t[static_cast<std::size_t>(size)]);
     }
-    Block& block = Slot(n);
+    Block& block = slot;
     block[0] = static_cast<std::uint8_t>(size);
     block[1] = static_cast<std::uint8_t>(length);
     std::copy(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(length), block.get() + BlockHeaderBytes);
@@ -242,8 +247,16 @@ void SetChar(int col, int n, char ch) {
 }
 
 int TextLength(std::string_view line) {
-  const std::size_t end = line.find_last_not_of(' ');
-  return end == std::string_view::npos ? 0 : static_cast<int>(end + 1);
+  // A plain loop: find_last_not_of searches a set for every character, and every store and
+  // redraw asks for this.
+  constexpr std::uint64_t EightBlanks = 0x2020202020202020;
+  std::size_t end = line.size();
+  for (std::uint64_t word = 0; end >= sizeof word; end -= sizeof word) {
+    std::memcpy(&word, line.data() + end - sizeof word, sizeof word);
+    if (word != EightBlanks) break;
+  }
+  while (end > 0 && line[end - 1] == ' ') --end;
+  return static_cast<int>(end);
 }
 
 void ClearBlockMarks() {
