@@ -57,15 +57,28 @@ int Random(int below) { return std::uniform_int_distribution<int>(0, below - 1)(
 
 void DrawClock() { platform::ScreenPut(ClockCol, ClockRow, ClockText(), state.ClockAttr); }
 
-// Calls a hook unless it is running already; the flag is cleared on every way out.
-void RunHook(const std::function<void()>& hook, bool& running) {
-  if (!hook || running) return;
+// Calls the calendar unless it is running already; the flag is cleared on every way out.
+void RunCalendar() {
+  if (!state.CalendarHook || state.CalendarRunning) return;
   struct Guard {
     bool& flag;
     ~Guard() { flag = false; }
-  } guard{running};
-  running = true;
-  hook();
+  } guard{state.CalendarRunning};
+  state.CalendarRunning = true;
+  state.CalendarHook();
+}
+
+// The character the picker chose, or nothing (no picker, already open, cancelled, or 0).
+std::optional<KeyCode> PickCharacter() {
+  if (!state.CharPicker || state.CharPickerRunning) return std::nullopt;
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{state.CharPickerRunning};
+  state.CharPickerRunning = true;
+  const std::optional<std::uint8_t> chosen = state.CharPicker();
+  if (!chosen || *chosen == 0) return std::nullopt;
+  return *chosen;
 }
 
 // Presents the screen and waits for the next event, ticking the clock and the idle timer.
@@ -116,9 +129,12 @@ KeyCode ReadKeyCode() {
       continue;
     }
     if (event.code == platform::KeyCtrlF6 && !event.typed && state.CalendarEnabled) {
-      RunHook(state.CalendarHook, state.CalendarRunning);
+      RunCalendar();
     } else if (event.code == platform::KeyCtrlA) {
-      RunHook(state.CharPicker, state.CharPickerRunning);
+      if (const std::optional<KeyCode> chosen = PickCharacter()) {
+        state.keyTyped = true;
+        return *chosen;
+      }
     }
     return event.code;
   }

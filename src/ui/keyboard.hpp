@@ -37,7 +37,9 @@ struct KeyboardState {
   std::function<void()> CalendarHook;    // opened on Ctrl-F6 from anywhere, when enabled
   bool CalendarEnabled = false;
   bool CalendarRunning = false;          // keeps the hook from being entered again while it runs
-  std::function<void()> CharPicker;      // opened on KeyCode 1 (the ASCII table choosing AsciiChar)
+  // Opened on KeyCode 1 (the ASCII table choosing AsciiChar): the chosen character, or nothing
+  // when the choice was cancelled.
+  std::function<std::optional<std::uint8_t>()> CharPicker;
   bool CharPickerRunning = false;
   IntervalTimer timers[TimerSlots];      // slots 1 … 3 at index 0 … 2
   std::mt19937 random{1};                // the screen saver's chances and places
@@ -51,10 +53,11 @@ void ResetKeyboard();
 void KeyboardInit();
 
 // Shows the virtual screen (unless more keys are waiting, see PaintUnlessBusy) and waits for the
-// next key or mouse event; sets KeyTyped. Ctrl-X runs
-// the screen saver and is never returned; Ctrl-F6 calls the calendar hook and KeyCode 1 the
-// character picker (when installed) before they are returned. A character the code page lacks
-// beeps and is not returned.
+// next key or mouse event; sets KeyTyped. Ctrl-X runs the screen saver and is never returned;
+// Ctrl-F6 calls the calendar hook (when installed) before it is returned. KeyCode 1 calls the
+// character picker: the chosen character comes back as typed (KeyTyped 1 even below 32, so that a
+// symbol such as the heart is typed, not obeyed); a cancelled choice returns 1. A character the
+// code page lacks beeps and is not returned.
 platform::KeyCode ReadKeyCode();
 // Sends the virtual screen to the terminal only when no further key is waiting, or when the last
 // paint is PaintEveryMs old: a burst of keys (a paste, typeahead) is painted once at its end, and

@@ -8,6 +8,8 @@
 #include <regex>
 #include <csignal>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tmux_session.hpp"
 
@@ -146,6 +148,87 @@ TEST_F(RoadTest, KeysTypedRightAfterAnAnswerReachTheNextPrompt) {
   ASSERT_TRUE(s->WaitForText("Speichern?")) << s->Capture();
   s->Literal("nABCD");   // one burst: the answer and the start of the name
   EXPECT_TRUE(s->WaitForText("ABCDT")) << s->Capture();
+}
+
+
+TEST_F(RoadTest, HelpFromTheMenuAndTheEditorAndTheCalendar) {
+  auto s = Start("");
+  ASSERT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("Alt-X:Beenden")) << s->Capture();
+  // F1 on the bar, on two items of the text menu and on a setup item.
+  const std::vector<std::pair<std::vector<std::string>, std::string>> steps = {
+      {{"F1"}, " Menü Text "},
+      {{"Down", "F1"}, " Editieren "},
+      {{"Down", "F1"}, " Laden (F3) "},
+      {{"M-s", "Down", "F1"}, " Farben: Text "},
+      {{"M-h"}, " Allgemeine Hilfe "},
+  };
+  for (const auto& [keys, title] : steps) {
+    SCOPED_TRACE(title);
+    s->Keys(keys);
+    ASSERT_TRUE(s->WaitForText(title)) << s->Capture();
+    if (title != " Allgemeine Hilfe ") {
+      s->Keys({"Escape"});
+      ASSERT_TRUE(s->WaitFor([&](const std::string& pane) { return pane.find(title) == std::string::npos; }));
+    }
+  }
+  s->Keys({"PageDown"});
+  ASSERT_TRUE(s->WaitForText(" Das Hauptmenü ")) << s->Capture();
+  s->Keys({"Escape", "Escape", "Escape"});   // the help, the setup box, the bar: into the editor
+  ASSERT_TRUE(s->WaitForText("Zeile    1")) << s->Capture();
+
+  s->Keys({"F1"});
+  ASSERT_TRUE(s->WaitForText("Hilfe: Editorbefehle (Cursorsteuerung")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("Hilfe: Editorbefehle (Blockbearbeitung")) << s->Capture();
+  s->Keys({"Enter"});
+  s->Keys({"C-F6"});
+  ASSERT_TRUE(s->WaitForText("ESC schließt den Kalender")) << s->Capture();
+  EXPECT_TRUE(s->WaitForText("So  Mo  Di  Mi  Do  Fr  Sa")) << s->Capture();
+  s->Keys({"PageUp"});   // one year on
+  s->Keys({"Escape"});
+  ASSERT_TRUE(s->WaitFor([](const std::string& pane) { return pane.find("Kalender") == std::string::npos; }))
+      << s->Capture();
+  s->Keys({"M-x"});
+  ASSERT_TRUE(s->WaitForText("Taste")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("[exit 0]")) << s->Capture();
+}
+
+// The colour codes the terminal shows just before "rucken" of the menu title "Drucken".
+std::string MenuColours(TmuxSession& s) {
+  const std::string pane = s.Tmux({"capture-pane", "-p", "-e", "-t", "app"});
+  std::smatch m;
+  if (!std::regex_search(pane, m, std::regex("((\\x1b\\[[0-9;]*m)+)rucken"))) return {};
+  return m[1];
+}
+
+TEST_F(RoadTest, AColourChosenInSetupSurvivesARestart) {
+  std::string chosen;
+  {
+    auto s = Start("");
+    ASSERT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();
+    s->Keys({"Enter"});
+    ASSERT_TRUE(s->WaitForText("Alt-X:Beenden")) << s->Capture();
+    const std::string before = MenuColours(*s);
+    ASSERT_FALSE(before.empty()) << s->Capture();
+    s->Keys({"M-s", "Enter"});   // "Pulldownmenü": the colour chooser
+    ASSERT_TRUE(s->WaitForText("Ende & Farben sichern")) << s->Capture();
+    s->Keys({"Right", "e"});
+    ASSERT_TRUE(s->WaitFor([&](const std::string&) { return MenuColours(*s) != before; })) << s->Capture();
+    chosen = MenuColours(*s);
+    s->Keys({"M-x"});
+    ASSERT_TRUE(s->WaitForText("Taste")) << s->Capture();
+    s->Keys({"Enter"});
+    ASSERT_TRUE(s->WaitForText("[exit 0]")) << s->Capture();
+  }
+  EXPECT_NE(ReadBytes(dir_ / "wortmal.pro").find("\r\n.PULLFORE:1\r\n"), std::string::npos);
+  auto s = Start("");
+  ASSERT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("Alt-X:Beenden")) << s->Capture();
+  EXPECT_EQ(MenuColours(*s), chosen);
 }
 
 }  // namespace

@@ -194,13 +194,35 @@ TEST_F(KeyboardTest, CalendarHookOnCtrlF6IsNotEnteredTwice) {
   EXPECT_EQ(calls, 1);
 }
 
-TEST_F(KeyboardTest, KeyCodeOneCallsTheCharacterPickerAndIsReturned) {
+TEST_F(KeyboardTest, KeyCodeOneTypesTheCharacterThePickerChose) {
+  std::optional<std::uint8_t> choice;
   int calls = 0;
-  Keyboard().CharPicker = [&] { ++calls; };
-  Keys({Key(KeyCtrlA), Typed('a')});
+  Keyboard().CharPicker = [&] {
+    ++calls;
+    EXPECT_EQ(ReadKeyCode(), KeyCtrlA);   // inside the picker KeyCode 1 is just a key
+    return choice;
+  };
+  struct Case {
+    std::optional<std::uint8_t> choice;
+    KeyCode returned;
+    bool typed;
+  };
+  const Case cases[] = {
+      {0x84, 0x84, true},         // ä
+      {3, 3, true},               // the heart is typed, not taken as ^C
+      {std::nullopt, KeyCtrlA, false},   // Esc in the picker: the key itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.returned));
+    choice = c.choice;
+    Keys({Key(KeyCtrlA), Key(KeyCtrlA)});
+    EXPECT_EQ(ReadKeyCode(), c.returned);
+    EXPECT_EQ(KeyTyped(), c.typed);
+  }
+  EXPECT_EQ(calls, 3);
+  Keyboard().CharPicker = nullptr;
+  Keys({Key(KeyCtrlA)});
   EXPECT_EQ(ReadKeyCode(), KeyCtrlA);
-  EXPECT_EQ(ReadKeyCode(), 'a');
-  EXPECT_EQ(calls, 1);
 }
 
 TEST_F(KeyboardTest, WaitKeyNoMoveSkipsMouseMovesAndDropsTheKey) {
