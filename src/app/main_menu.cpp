@@ -129,11 +129,12 @@ void NewDocument() {
 
 void Quit() { TheState.QuitRequested = true; }
 
+void NotImplemented() { ui::ShowMessage(Cp("Funktion noch nicht implementiert!")); }
+
 void PrintBlockCommand() {
   if (const auto& print = editor::Hooks().PrintBlock) print();
+  else NotImplemented();
 }
-
-void NotImplemented() { ui::ShowMessage(Cp("Funktion noch nicht implementiert!")); }
 
 void TakeAddressData() {
   if (letters::Cards().CurrentAddress.MatchCode().empty()) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 
 #include "platform/backend.hpp"
 #include "platform/clock.hpp"
@@ -165,6 +166,16 @@ void WaitKeyNoMove() {
 
 void FlushKeys() { platform::TheBackend().FlushKeys(); }
 
+void DropKeysFor(int ms) {
+  platform::Clock& clock = platform::TheClock();
+  const std::int64_t end = clock.NowMs() + ms;
+  for (std::int64_t left = ms; left > 0; left = end - clock.NowMs()) {
+    platform::PauseUnlessKey(static_cast<int>(left));   // ends early at a key: it is dropped
+    FlushKeys();
+  }
+  FlushKeys();
+}
+
 bool MouseDetect() { return platform::HasBackend() && platform::TheBackend().HasMouse(); }
 void MouseShow() { state.mouseVisible = true; }
 void MouseHide() { state.mouseVisible = false; }
@@ -192,7 +203,9 @@ void ScreenSaver() {
       platform::SetCell(heartCol, heartRow, {HeartChar, platform::AttrLightGreyOnBlack});
     }
     backend.Present(screen);
-    if (backend.ReadKey(SaverPassMs)) break;
+    // A key or a mouse button ends it; the wheel (reported as a mouse movement) does not.
+    const std::optional<KeyEvent> event = backend.ReadKey(SaverPassMs);
+    if (event && (event->typed || !IsMouseMove(event->code))) break;
   }
 
   FlushKeys();   // the key that woke the screen is not passed on

@@ -71,6 +71,8 @@ char AltLetter(platform::KeyCode code);
 // Reads codes until one is not a mouse movement (127, 128, 130, 131) and drops it.
 void WaitKeyNoMove();
 void FlushKeys();
+// Lets ms milliseconds pass and drops every key typed in that time, not only the first.
+void DropKeysFor(int ms);
 
 bool MouseDetect();
 void MouseShow();

@@ -118,6 +118,16 @@ TEST_F(KeyboardTest, CtrlXRunsTheSaverAndTheKeyThatEndsItIsDropped) {
   EXPECT_EQ(RowText(backend.Presented(), 1, 73, 80), "09:30:12");
 }
 
+TEST_F(KeyboardTest, TheWheelDoesNotEndTheSaverButAMouseButtonDoes) {
+  ScreenPut(1, 10, "Text", MakeAttr(15, 1));
+  ScreenState afterWheel;
+  Keys({Key(KeyCtrlX), Wait(100), Bytes("\x1b[<64;3;4M"), Wait(100), Bytes("\x1b[<65;3;4M"), Wait(100),
+        Call([&] { afterWheel = backend.Presented(); }), Bytes("\x1b[<2;3;4M"), Wait(100), Typed('b')});
+  EXPECT_EQ(ReadKeyCode(), 'b');   // the right button ended the saver and was dropped
+  EXPECT_EQ(RowText(afterWheel, 10, 1, 4), Blank(4));
+  EXPECT_EQ(RowText(backend.Presented(), 10, 1, 4), "Text");
+}
+
 TEST_F(KeyboardTest, SaverMessageIsHiddenWhileTheTensOfSecondsAreEven) {
   std::string during;
   Keys({Key(KeyCtrlX), Wait(3000), Call([&] { during = ShownRow1(); }), Typed('a'), Wait(100), Typed('b')});
