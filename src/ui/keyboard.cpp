@@ -87,7 +87,7 @@ KeyEvent WaitForEvent() {
   platform::Backend& backend = platform::TheBackend();
   for (;;) {
     if (state.ClockInstalled) DrawClock();
-    backend.Present(platform::TheScreen());
+    PaintUnlessBusy();
     if (auto event = backend.ReadKey(ReaderWakeMs)) return *event;
     if (state.ScreenSaverOn && TimerElapsed(IdleTimer, ScreenSaverSeconds)) ScreenSaver();
   }
@@ -139,6 +139,14 @@ KeyCode ReadKeyCode() {
     }
     return event.code;
   }
+}
+
+void PaintUnlessBusy() {
+  platform::Backend& backend = platform::TheBackend();
+  const std::int64_t now = platform::TheClock().NowMs();
+  if (state.lastPaintMs && now - *state.lastPaintMs < PaintEveryMs && backend.KeyWaiting()) return;
+  backend.Present(platform::TheScreen());
+  state.lastPaintMs = now;
 }
 
 bool KeyTyped() { return state.keyTyped; }
