@@ -60,22 +60,25 @@ TEST_F(LinuxTextRoadTest, OpenAUtf8FileWithUmlautsEditSaveAndCompareTheBytes) {
   s.Keys({"Enter"});
   ASSERT_TRUE(s.WaitForText("Einkauf: Äpfel«")) << s.Capture();
   EXPECT_NE(s.Capture().find("UTF-8"), std::string::npos) << "the form on the status line";
-  s.Keys({"End"});
-  s.Literal(", Birnen");
+  s.Keys({"IC", "Home"});   // insert mode
+  ASSERT_TRUE(s.WaitForText("INSERT")) << s.Capture();
+  s.Literal("Frisch");
   s.Literal("€");   // refused: code page 437 has no euro sign
   ASSERT_TRUE(s.WaitForText("fehlt im Zeichensatz")) << s.Capture();
-  s.Literal("ö");
+  s.Literal("ö ");
   s.Keys({"F2"});
-  ASSERT_TRUE(s.WaitFor([](const std::string& pane) { return pane.rfind(" * Zeile", 0) != 0 && pane.find("Birnenö") != std::string::npos; }))
+  ASSERT_TRUE(s.WaitFor([](const std::string& pane) { return pane.rfind(" * Zeile", 0) != 0 && pane.find("Frischö Einkauf") != std::string::npos; }))
       << s.Capture();
   s.Keys({"C-q", "w"});   // the counts
   ASSERT_TRUE(s.WaitForText("Druckseiten")) << s.Capture();
   EXPECT_NE(s.Capture().find("Absätze                           3"), std::string::npos) << s.Capture();
-  s.Keys({"Enter", "M-x"});
+  s.Keys({"Enter"});
+  ASSERT_TRUE(s.WaitFor([](const std::string& pane) { return pane.find("Druckseiten") == std::string::npos; }));
+  s.Keys({"M-x"});
   ASSERT_TRUE(s.WaitForText("Taste")) << s.Capture();
   s.Keys({"Enter"});
   ASSERT_TRUE(s.WaitForText("[exit 0]")) << s.Capture();
-  EXPECT_EQ(ReadBytes(dir_ / "notizen.txt"), "Einkauf: Äpfel, Birnenö\n" + untouched + "\n\nohne Zeilenende");
+  EXPECT_EQ(ReadBytes(dir_ / "notizen.txt"), "Frischö Einkauf: Äpfel\n" + untouched + "\n\nohne Zeilenende");
 }
 
 TEST_F(LinuxTextRoadTest, ConversionCommandsUseTheStandardStreams) {
