@@ -78,6 +78,10 @@ FormGuess RecogniseForm(std::string_view bytes) {
   }
   bool multibyte = false, valid = true;
   for (std::size_t i = 0; i < bytes.size() && valid;) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {   // plain ASCII: the common case, kept quick
+      ++i;
+      continue;
+    }
     Utf8Step step = NextUtf8(bytes, i);
     valid = step.codePoint.has_value();
     multibyte = multibyte || step.length > 1;
@@ -120,6 +124,10 @@ Utf8Scan ScanUtf8(std::string_view bytes) {
   std::unordered_map<char32_t, std::size_t> seen;
   int line = 1;
   for (std::size_t i = 0; i < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80 && bytes[i] != LineFeed) {   // ASCII has a byte
+      ++i;
+      continue;
+    }
     Utf8Step step = NextUtf8(bytes, i);
     if (!step.codePoint) {
       ++scan.invalidBytes;
@@ -275,8 +283,11 @@ ImportResult ImportUtf8(std::string_view linuxBytes, std::optional<char> standIn
   dosBytes.clear();
   int count = 0;
   for (const FileLine& line : SplitLinuxLines(linuxBytes)) {
-    const std::string text = Cp437FromLinuxLine(line.text, standIn.value_or('?'), std::string::npos);
-    LineSplit split = WrapParagraph(text, ImportLeftMargin, ImportRightMargin, true, editor::MaxLines);
+    const int room = editor::MaxLines - count;
+    const auto limit = static_cast<std::size_t>(std::max(room, 0)) * editor::MaxLineLen + 1;
+    const std::string text = Cp437FromLinuxLine(line.text, standIn.value_or('?'), limit);
+    LineSplit split = WrapParagraph(text, ImportLeftMargin, ImportRightMargin, true, std::max(room, 1));
+    if (!split.complete) return ImportResult::TooLong;
     if (split.lines.empty()) split.lines.emplace_back();
     for (const std::string& l : split.lines) {
       if (++count > editor::MaxLines) return ImportResult::TooLong;

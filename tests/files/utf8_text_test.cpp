@@ -167,6 +167,10 @@ TEST(ConversionTest, ImportRefusesMissingCharactersUnlessAStandInIsGiven) {
   std::string many;
   for (int i = 0; i < 10000; ++i) many += "x\n";
   EXPECT_EQ(files::ImportUtf8(many, std::nullopt, out), files::ImportResult::TooLong);
+  std::string paragraph;
+  for (int i = 0; i < 130000; ++i) paragraph += "wort ";   // about 11 000 lines at the margins
+  EXPECT_EQ(files::ImportUtf8(paragraph, std::nullopt, out), files::ImportResult::TooLong)
+      << "one paragraph too long for the document is refused, not cut";
 }
 
 }  // namespace
