@@ -120,7 +120,6 @@ bool ConfirmLinuxText(std::string_view name, const Utf8Scan& scan) {
 
 ReadOutcome ReadLinuxText(std::string_view bytes, int at, bool insert, bool whole, const std::string& lineEnd) {
   const editor::EditorState& ed = editor::Ed();
-  editor::LineStoreState& doc = editor::Doc();
   AdoptDocument();
   if (whole) {
     state.LineEnd = lineEnd;
@@ -136,7 +135,6 @@ ReadOutcome ReadLinuxText(std::string_view bytes, int at, bool insert, bool whol
   }
 
   ReadOutcome out;
-  doc.MemFullShown = false;
   int n = at;
   for (std::size_t k = 0; k < used; ++k) {
     const int room = editor::MaxLines - n + 1;
@@ -148,8 +146,10 @@ ReadOutcome ReadLinuxText(std::string_view bytes, int at, bool insert, bool whol
     std::vector<std::string> stored;
     for (const std::string& line : split.lines) {
       if (insert && !editor::InsertLines(n, 1)) return out.complete = false, out;
-      editor::StoreLine(n, line);
-      if (doc.MemFullShown) return out.complete = false, out;
+      if (!editor::StoreLine(n, line)) {   // memory is short: the read stops here
+        if (insert) editor::DeleteLines(n, 1);
+        return out.complete = false, out;
+      }
       stored.push_back(StoredText(n));
       ++out.lines;
       ++n;
