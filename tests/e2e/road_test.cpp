@@ -151,7 +151,6 @@ TEST_F(RoadTest, KeysTypedRightAfterAnAnswerReachTheNextPrompt) {
   EXPECT_TRUE(s->WaitForText("ABCDT")) << s->Capture();
 }
 
-
 TEST_F(RoadTest, HelpFromTheMenuAndTheEditorAndTheCalendar) {
   auto s = Start("");
   ASSERT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();
@@ -230,6 +229,8 @@ TEST_F(RoadTest, AColourChosenInSetupSurvivesARestart) {
   s->Keys({"Enter"});
   ASSERT_TRUE(s->WaitForText("Alt-X:Beenden")) << s->Capture();
   EXPECT_EQ(MenuColours(*s), chosen);
+}
+
 TEST_F(RoadTest, TypingBehindAParagraphEndKeepsItInTheFile) {
   {
     std::ofstream file(dir_ / "BRIEF.TXT", std::ios::binary);
