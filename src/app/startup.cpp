@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/convert.hpp"
 #include "app/info_box.hpp"
 #include "app/main_menu.hpp"
 #include "app/profile.hpp"
@@ -15,6 +16,7 @@
 #include "editor/screen_view.hpp"
 #include "files/file_picker.hpp"
 #include "files/file_routines.hpp"
+#include "files/linux_text.hpp"
 #include "files/pick_list.hpp"
 #include "files/popup_menu.hpp"
 #include "files/safe_write.hpp"
@@ -127,6 +129,7 @@ void ConnectEditor() {
   hooks.ChooseAsciiChar = ChooseFromAsciiTable;
   hooks.InfoBox = InfoBox;
   hooks.RequestQuit = [] { MainMenu().QuitRequested = true; };
+  hooks.ToggleTextForm = files::ToggleTextForm;
 }
 
 void LoadCommandLineDocument(const CommandLine& commandLine) {
@@ -232,6 +235,11 @@ constexpr const char* UsageText =
     "Aufruf: wortmal [DOKUMENT]\n"
     "       wortmal /P DATEI...      druckt die Dateien und endet\n"
     "       wortmal ... /NOSTAT      ohne Abfrage des Druckerstatus\n"
+    "       wortmal --export-utf8 DOKUMENT.TXT [ZIEL]\n"
+    "                                Dokument als Linux-Text (UTF-8, LF) schreiben\n"
+    "       wortmal --import-utf8 DATEI [ZIEL] [--ersatz=Z]\n"
+    "                                Linux-Text als Dokument (Codepage 437, CR LF) schreiben;\n"
+    "                                ohne ZIEL auf die Standardausgabe, \"-\" liest die Standardeingabe\n"
     "\n"
     "Ohne Dokument beginnt WORTMAL im Hauptmen\u00fc, mit einem Dokument im Editor.\n"
     "Umgebung: WORTMAL_HEAP (Speicher f\u00fcr Texte in Bytes).\n";
@@ -270,6 +278,7 @@ void WriteConsoleNotes() {
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& args, const std::string& programPath) {
+  if (std::optional<int> converted = RunConversion(args)) return *converted;
   CommandLine commandLine = ParseCommandLine(args);
   if (commandLine.help) return std::fputs(UsageText, stdout), 0;
   if (commandLine.version) return std::puts(Banner), 0;

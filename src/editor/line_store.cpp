@@ -104,6 +104,7 @@ void ClearDocument() {
   ed.TopLine = 1;
   ed.CurLine = 1;
   ed.CurCol = DefaultLeftMargin;
+  ed.Form = TextForm::Dos;
 }
 
 TextLine GetLine(int n) {

@@ -46,7 +46,8 @@ LineStoreState& Doc();
 // Takes the slot table from the heap budget and empties every slot; run once at start-up.
 // Running it again (tests) gives the old store back first. False when the budget is too small.
 bool InitLineStore();
-// Releases every line, LastLine := 1, clears the block marks; cursor to line 1, column 10, top.
+// Releases every line, LastLine := 1, clears the block marks; cursor to line 1, column 10, top;
+// the new document is in DOS form.
 void ClearDocument();
 
 // Line n padded to 140 columns; BlankLine for an empty slot or n outside 1 … 9999.

@@ -26,6 +26,7 @@ namespace {
 
 // Status line columns.
 constexpr int PositionCol = 2;
+constexpr int FormCol = 43;        // "UTF-8" for a document saved as Linux text
 constexpr int InsertCol = 50;
 constexpr int MemoryCol = 60;
 constexpr int MemoryShortCol = 63;
@@ -206,6 +207,7 @@ void DrawFrame() {
   platform::ScreenPut(1, BottomRow(), bottom, FootAttr());
 
   if (!ed.OverwriteMode) platform::ScreenPut(InsertCol, StatusRow, "INSERT", PullAttr());
+  if (ed.Form == TextForm::Linux) platform::ScreenPut(FormCol, StatusRow, "UTF-8", PullAttr());
   DrawRuler();
   if (!ui::Keyboard().ClockOn) platform::ScreenPut(DateCol, StatusRow, DateText(), DateAttr);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/window_kit.hpp"
 #include "support/test_support.hpp"
+#include "ui/windows.hpp"
 
 namespace ui {
 namespace {
@@ -48,6 +49,19 @@ TEST_F(KeyboardTest, RefusedCharacterBeepsAndTheReaderGoesOn) {
   Keys({Bytes("€"), Typed('a')});
   EXPECT_EQ(ReadKeyCode(), 'a');
   EXPECT_EQ(backend.Beeps(), 1);
+}
+
+TEST_F(KeyboardTest, ARefusedCharacterIsExplainedOnTheHintRowUntilTheNextKey) {
+  BuildDialogs();
+  ScreenPut(1, 25, "Fusszeile", AttrLightGreyOnBlack);
+  std::string whileWaiting;
+  Keys({Bytes("€"), Call([&] { whileWaiting = RowText(25); }), Typed('a')});
+  EXPECT_EQ(ReadKeyCode(), 'a');
+  EXPECT_NE(whileWaiting.find("Zeichen U+20AC fehlt im Zeichensatz (Codepage 437) und wird nicht übernommen"),
+            std::string::npos)
+      << whileWaiting;
+  EXPECT_EQ(RowText(25, 1, 9), "Fusszeile") << "the row comes back with the next key";
+  DropDialogs();
 }
 
 TEST_F(KeyboardTest, ReaderPresentsTheScreenBeforeItWaits) {
