@@ -18,13 +18,19 @@
 #include "files/file_picker.hpp"
 #include "files/file_routines.hpp"
 #include "files/text_file.hpp"
+#include "letters/card_commands.hpp"
 #include "letters/card_file.hpp"
+#include "letters/letter_settings.hpp"
+#include "letters/letter_tools.hpp"
+#include "letters/mail_merge.hpp"
 #include "platform/codepage.hpp"
 #include "platform/screen.hpp"
 #include "platform/window_kit.hpp"
 #include "print/print_settings.hpp"
 #include "ui/colours.hpp"
+#include "ui/dialogs.hpp"
 #include "ui/keyboard.hpp"
+#include "ui/line_input.hpp"
 #include "ui/menu.hpp"
 #include "ui/windows.hpp"
 
@@ -151,7 +157,36 @@ void TakeAddressData() {
     return;
   }
   CloseBox();
-  // FillPlaceholders (ask) of the letter tools
+  letters::FillPlaceholders(true);
+}
+
+void Letterhead() {
+  if (!ui::AskYesNo(Cp("DIN Briefkopf erstellen ?"))) return;
+  CloseBox();
+  letters::BuildLetterhead();
+}
+
+// The form letters print through the print engine's slot; without it there is nothing to run.
+bool CanPrintLetters() {
+  if (letters::Hooks().PrintLetter) return true;
+  NotImplemented();
+  return false;
+}
+
+void CardLetters() {
+  if (CanPrintLetters()) letters::MergeCardLetters();
+}
+
+void DataLetters() {
+  if (!CanPrintLetters() || !ui::AskYesNo("Serienbriefe drucken?")) return;
+  CloseBox();
+  letters::MergeDataLetters();
+}
+
+void DefineDataFile() {
+  std::string& name = letters::LetterNames().MergeDataFile;
+  ui::InputBox().Ask("Name der Daten-Datei:", std::string(letters::MergeDataFieldWidth, ui::PicAny), name);
+  if (name.size() > letters::MaxMergeDataFileLen) name.resize(letters::MaxMergeDataFileLen);
 }
 
 using Action = void (*)();
@@ -178,7 +213,8 @@ constexpr MenuAction Dispatch[] = {
     {MenuPrint, 2, PrintBlockCommand},
     // 2/3 … 2/5 header, footer and page-number switches with the paper check
     // 2/6, 2/7 LoadKpfFile of header and footer
-    // 2/8 MergeCardLetters, 2/9 "Serienbriefe drucken?" and MergeDataLetters
+    {MenuPrint, 8, CardLetters},
+    {MenuPrint, 9, DataLetters},
     {MenuBlock, 1, CtrlK<'B'>},
     {MenuBlock, 2, CtrlK<'K'>},
     {MenuBlock, 3, EditorKey<platform::KeyAltM>},
@@ -208,10 +244,13 @@ constexpr MenuAction Dispatch[] = {
     {MenuFormat, 6, CtrlO<'R'>},
     {MenuFormat, 7, NotImplemented},
     {MenuFormat, 8, NotImplemented},
-    // 6/1 CardFileCommand (2), 6/2 "DIN Briefkopf erstellen ?" and BuildLetterhead
+    {MenuLetter, 1, [] { letters::CardFileCommand(letters::PickAddressCommand); }},
+    {MenuLetter, 2, Letterhead},
     {MenuLetter, 3, TakeAddressData},
-    // 6/4 CardFileCommand (1), 6/5 as 2/6, 6/6 EditSenderLine,
-    // 6/7 "Name der Daten-Datei:" for MergeDataFile (60 characters)
+    {MenuLetter, 4, [] { letters::CardFileCommand(letters::ChooseCardFileCommand); }},
+    // 6/5 as 2/6
+    {MenuLetter, 6, letters::EditSenderLine},
+    {MenuLetter, 7, DefineDataFile},
     // 7/1 … 7/15 SetupAction (item) of the setup options
     {MenuSetup, 16, InfoBox},
 };

@@ -20,6 +20,7 @@
 #include "files/text_format.hpp"
 #include "files/text_file.hpp"
 #include "letters/card_file.hpp"
+#include "letters/card_form.hpp"
 #include "letters/engine_fail.hpp"
 #include "letters/record_file.hpp"
 #include "platform/codepage.hpp"
@@ -138,6 +139,7 @@ void InitModules() {
   ui::InitMenus();
   ui::CreateDialogs();
   files::InitFilePicker();
+  letters::CardFormInit();
   letters::InstallScreenEngineFail();
   letters::EngineInit();
   letters::CardFileStartup();
