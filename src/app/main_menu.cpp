@@ -26,7 +26,11 @@
 #include "platform/codepage.hpp"
 #include "platform/screen.hpp"
 #include "platform/window_kit.hpp"
+#include "print/header_footer.hpp"
+#include "print/print_engine.hpp"
 #include "print/print_settings.hpp"
+#include "print/printer_driver.hpp"
+#include "print/printer_status.hpp"
 #include "ui/colours.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/keyboard.hpp"
@@ -149,6 +153,34 @@ void PrintBlockCommand() {
   if (const auto& print = editor::Hooks().PrintBlock) print();
 }
 
+void PrintTextCommand() { TheState.MenuAbort = print::PrintText(true); }
+
+// With the page display on, a changed page layout shows at once.
+void RedrawPagesIfShown() {
+  if (!editor::Ed().ShowPage) return;
+  CloseBox();
+  editor::RedrawText();
+}
+
+template <void (*Switch)()>
+void PageSwitch() {
+  Switch();
+  RedrawPagesIfShown();
+}
+
+template <void (*Load)()>
+void KpfLoad() {
+  Load();
+  CloseBox();
+  editor::RedrawText();
+}
+
+void ChoosePrinterCommand() {
+  print::ChoosePrinter();
+  print::PrintNames().PrinterName = print::DriverName();
+  RedrawPagesIfShown();
+}
+
 void NotImplemented() { ui::ShowMessage(Cp("Funktion noch nicht implementiert!")); }
 
 void TakeAddressData() {
@@ -166,19 +198,8 @@ void Letterhead() {
   letters::BuildLetterhead();
 }
 
-// The form letters print through the print engine's slot; without it there is nothing to run.
-bool CanPrintLetters() {
-  if (letters::Hooks().PrintLetter) return true;
-  NotImplemented();
-  return false;
-}
-
-void CardLetters() {
-  if (CanPrintLetters()) letters::MergeCardLetters();
-}
-
 void DataLetters() {
-  if (!CanPrintLetters() || !ui::AskYesNo("Serienbriefe drucken?")) return;
+  if (!ui::AskYesNo("Serienbriefe drucken?")) return;
   CloseBox();
   letters::MergeDataLetters();
 }
@@ -209,11 +230,14 @@ constexpr MenuAction Dispatch[] = {
     {MenuText, 8, NewDocument},
     {MenuText, 9, files::DeleteFileCommand},
     {MenuText, 10, Quit},
-    // 2/1 PrintText (ask); MenuAbort := 1 when the print ran to its end
+    {MenuPrint, 1, PrintTextCommand},
     {MenuPrint, 2, PrintBlockCommand},
-    // 2/3 … 2/5 header, footer and page-number switches with the paper check
-    // 2/6, 2/7 LoadKpfFile of header and footer
-    {MenuPrint, 8, CardLetters},
+    {MenuPrint, 3, PageSwitch<print::SwitchHeader>},
+    {MenuPrint, 4, PageSwitch<print::SwitchFooter>},
+    {MenuPrint, 5, PageSwitch<print::SwitchPageNumbers>},
+    {MenuPrint, 6, KpfLoad<print::LoadHeader>},
+    {MenuPrint, 7, KpfLoad<print::LoadFooter>},
+    {MenuPrint, 8, letters::MergeCardLetters},
     {MenuPrint, 9, DataLetters},
     {MenuBlock, 1, CtrlK<'B'>},
     {MenuBlock, 2, CtrlK<'K'>},
@@ -248,10 +272,11 @@ constexpr MenuAction Dispatch[] = {
     {MenuLetter, 2, Letterhead},
     {MenuLetter, 3, TakeAddressData},
     {MenuLetter, 4, [] { letters::CardFileCommand(letters::ChooseCardFileCommand); }},
-    // 6/5 as 2/6
+    {MenuLetter, 5, KpfLoad<print::LoadHeader>},
     {MenuLetter, 6, letters::EditSenderLine},
     {MenuLetter, 7, DefineDataFile},
     // 7/1 … 7/15 SetupAction (item) of the setup options
+    {MenuSetup, 8, ChoosePrinterCommand},
     {MenuSetup, 16, InfoBox},
 };
 
@@ -355,7 +380,7 @@ void MainLoop() {
   s.QuitRequested = false;
   do {
     RefreshMenu();
-    // ClearAbort of the printer port
+    print::ClearAbort();
     s.MenuAbort = false;
     ui::DrawMenuBar(true);
     if (menus.ItemNo != StraightToEditor) ui::RunMenu(MenuTable(), s.MenuAbort);

@@ -2,6 +2,7 @@
 // settings, the full-screen window over the shell screen, the document, then the main loop.
 #include "app/startup.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -11,6 +12,7 @@
 #include "editor/editor_loop.hpp"
 #include "editor/editor_state.hpp"
 #include "editor/line_store.hpp"
+#include "editor/page_layout.hpp"
 #include "editor/screen_view.hpp"
 #include "files/file_picker.hpp"
 #include "files/file_routines.hpp"
@@ -22,11 +24,17 @@
 #include "letters/card_file.hpp"
 #include "letters/card_form.hpp"
 #include "letters/engine_fail.hpp"
+#include "letters/letter_tools.hpp"
 #include "letters/record_file.hpp"
 #include "platform/codepage.hpp"
 #include "platform/heap_budget.hpp"
 #include "platform/terminal_backend.hpp"
 #include "platform/window_kit.hpp"
+#include "print/header_footer.hpp"
+#include "print/print_engine.hpp"
+#include "print/print_settings.hpp"
+#include "print/printer_driver.hpp"
+#include "print/printer_status.hpp"
 #include "ui/colours.hpp"
 #include "ui/console_notes.hpp"
 #include "ui/fatal_error.hpp"
@@ -105,6 +113,32 @@ void ConnectEditor() {
   hooks.ShowHelp = [] { ShowHelp(88, 88); };
   hooks.InfoBox = InfoBox;
   hooks.RequestQuit = [] { MainMenu().QuitRequested = true; };
+  hooks.PrintBlock = print::PrintBlock;
+}
+
+// The letters print and take the letterhead through the print subsystem.
+void ConnectLetters() {
+  letters::LetterHooks& hooks = letters::Hooks();
+  hooks.PrintLetter = [] { return print::PrintText(false); };
+  hooks.BeginPrintRun = print::BeginPrintJob;
+  hooks.EndPrintRun = print::EndPrintJob;
+  hooks.HeaderText = [] {
+    const int lines = std::clamp(editor::Layout().HeaderLines, 0, print::MaxKpfLines);
+    const print::KpfBuffer& buffer = print::HeaderFooter().HeaderBuffer;
+    return std::vector<std::string>(buffer.begin(), buffer.begin() + lines);
+  };
+}
+
+// The directory of the running program, where drivers are looked for after the current one.
+std::string ProgramDirectory() {
+  const std::string path = files::ProgramName(state.ProgramPath).value_or(state.ProgramPath);
+  return files::DirectoryPart(path);
+}
+
+void LoadPrinterDriver() {
+  const std::string& name = print::PrintNames().PrinterName;
+  if (!print::LoadDriver(name) && !name.empty())
+    ui::ShowMessage(platform::Cp437FromUtf8("Drucker-Datei konnte nicht geladen werden!"));
 }
 
 void LoadCommandLineDocument(const CommandLine& commandLine) {
@@ -146,6 +180,9 @@ void InitModules() {
   letters::Cards().hint = [](std::string_view text) { ui::HintShow(text); };
   files::PopupInit();
   ConnectEditor();
+  ConnectLetters();
+  print::InitPrinterDriver(ProgramDirectory());
+  print::InitPrintEngine();
 }
 
 void StartSession(const CommandLine& commandLine) {
@@ -164,6 +201,7 @@ void StartSession(const CommandLine& commandLine) {
 
   ReadProfile();
   ui::RebuildHintLine();
+  print::LoadKpfFilesAtStart();
   OpenFullScreenWindow();
   if (platform::ScreenRows() > 25) platform::SetScreenRows(25), ui::RebuildHintLine();
   FillWorkArea();
@@ -175,6 +213,7 @@ void StartSession(const CommandLine& commandLine) {
     platform::WindowClose();
     throw NotEnoughMemoryAtStart();
   }
+  LoadPrinterDriver();
   if (Profile().EgaLines && (platform::SetScreenRows(50) || platform::SetScreenRows(43))) ui::RebuildHintLine();
 
   editor::EditorState& ed = editor::Ed();
@@ -202,6 +241,16 @@ void EndSession() {
   files::DeleteFile("MAIL.$$$");
   files::DeleteFile("MAIL.BAK");
   files::BackToStartDir();
+  print::ClosePrinterDriver();
+}
+
+void PrintOnly(const CommandLine& commandLine) {
+  for (const std::string& arg : commandLine.documents) print::PrintFiles(files::ProgramName(arg).value_or(arg));
+  print::ClosePrinterDriver();
+  platform::WindowClose();
+  platform::CursorShow();
+  editor::ClearDocument();
+  files::BackToStartDir();
 }
 
 namespace {
@@ -212,8 +261,6 @@ constexpr const char* UsageText =
     "\n"
     "Ohne Dokument beginnt WORTMAL im Hauptmen\u00fc, mit einem Dokument im Editor.\n"
     "Umgebung: WORTMAL_HEAP (Speicher f\u00fcr Texte in Bytes).\n";
-
-constexpr const char* PrintNotAvailable = "Drucken mit /P ist in dieser Version noch nicht verfügbar.\n";
 
 // A rescue file beside the document that never replaces an existing file: NAME.SAV, else
 // NAME.S01 … NAME.S99. Empty when all of them exist.
@@ -250,12 +297,8 @@ int RunProgram(const std::vector<std::string>& args, const std::string& programP
   CommandLine commandLine = ParseCommandLine(args);
   if (commandLine.help) return std::fputs(UsageText, stdout), 0;
   if (commandLine.version) return std::puts(Banner), 0;
-  if (commandLine.printOnly) {
-    std::puts(Banner);
-    std::fputs(PrintNotAvailable, stderr);
-    return 1;
-  }
   state.ProgramPath = programPath;
+  print::ScanNoStat(args);
   platform::HeapInitFromEnvironment();
 
   std::puts(Banner);
@@ -273,8 +316,12 @@ int RunProgram(const std::vector<std::string>& args, const std::string& programP
   try {
     InitModules();
     StartSession(commandLine);
-    MainLoop();
-    EndSession();
+    if (commandLine.printOnly) {
+      PrintOnly(commandLine);
+    } else {
+      MainLoop();
+      EndSession();
+    }
   } catch (const NotEnoughMemoryAtStart&) {
     platform::RestoreTerminal();
     std::puts("Zu wenig freier Speicher!");

@@ -13,6 +13,9 @@ struct LetterHooks {
   std::function<std::vector<std::string>()> HeaderText;
   // Prints the document without asking; false when the user cancelled it with Esc.
   std::function<bool()> PrintLetter;
+  // Around a whole form-letter run: the letters go to the printer as one job.
+  std::function<void()> BeginPrintRun;
+  std::function<void()> EndPrintRun;
 };
 LetterHooks& Hooks();
 

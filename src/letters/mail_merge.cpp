@@ -64,6 +64,18 @@ void LoadTemplate() {
 
 bool PrintLetter() { return Hooks().PrintLetter ? Hooks().PrintLetter() : false; }
 
+// The letters of one run form one print job, ended on every way out.
+struct PrintRun {
+  PrintRun() {
+    if (Hooks().BeginPrintRun) Hooks().BeginPrintRun();
+  }
+  ~PrintRun() {
+    if (Hooks().EndPrintRun) Hooks().EndPrintRun();
+  }
+  PrintRun(const PrintRun&) = delete;
+  PrintRun& operator=(const PrintRun&) = delete;
+};
+
 void FormatParagraphOf(int n) {
   editor::EditorState& ed = editor::Ed();
   const int kept = ed.CurLine;
@@ -139,6 +151,7 @@ void MergeCardLetters() {
   ui::CloseDropDown();
   const KeptDocument kept;
   if (SaveTemplate()) {
+    const PrintRun run;
     bool go = true;
     while (NextMarkedCard() && go) {
       FillPlaceholders(false);
@@ -167,6 +180,7 @@ void MergeDataLetters() {
     return;
   }
   DataLines data(in);
+  const PrintRun run;
   bool go = true;
   while (!data.AtEnd() && go) {
     const int before = data.Taken();
