@@ -241,6 +241,9 @@ void EndSession() {
   files::DeleteFile("MAIL.$$$");
   files::DeleteFile("MAIL.BAK");
   files::BackToStartDir();
+  // A card-file merge writes its work files in the start directory, wherever the user went since.
+  files::DeleteFile("MAIL.$$$");
+  files::DeleteFile("MAIL.BAK");
   print::ClosePrinterDriver();
 }
 
