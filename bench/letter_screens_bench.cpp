@@ -1,6 +1,5 @@
 // The letter screens on a card file of 30000 cards: opening it and showing the list, one
-// type-ahead key, and a run of 1000 form letters from a data file (each letter written to a file
-// as a print to a file destination does).
+// type-ahead key, and a run of 1000 form letters from a data file printed to a file destination.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -23,6 +22,9 @@
 #include "platform/clock.hpp"
 #include "platform/headless_backend.hpp"
 #include "platform/heap_budget.hpp"
+#include "platform/printer_port.hpp"
+#include "print/print_engine.hpp"
+#include "print/printer_driver.hpp"
 #include "ui/text_area.hpp"
 #include "ui/toolkit.hpp"
 
@@ -108,25 +110,22 @@ void BM_TypeAheadKey(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeAheadKey)->Unit(benchmark::kMicrosecond);
 
-// 1000 letters of 30 lines from a data file of 2000 lines (two fields a letter).
+// 1000 letters of 30 lines from a data file of 2000 lines (two fields a letter), printed by the
+// print engine to a file destination.
 void BM_Merge1000Letters(benchmark::State& state) {
-  TheSetting();
+  Setting& s = TheSetting();
+  ::setenv(platform::Lpt1Variable, (s.dir + "/BRIEFE.PRN").c_str(), 1);
+  print::InitPrinterDriver(s.dir);
+  print::InitPrintEngine();
   std::ofstream("DATEN.TXT") << [] {
     std::string data;
     for (int n = 0; n < 2000; ++n) data += "Wert " + std::to_string(n) + "\r\n";
     return data;
   }();
   letters::LetterNames().MergeDataFile = "DATEN.TXT";
-  std::ofstream out("BRIEFE.TXT", std::ios::binary);
-  letters::Hooks().PrintLetter = [&out] {
-    for (int n = 1; n <= editor::Doc().LastLine; ++n) {
-      std::string line = editor::GetLine(n);
-      line.resize(static_cast<std::size_t>(editor::TextLength(line)));
-      out << line << "\r\n";
-    }
-    out << '\f';
-    return true;
-  };
+  letters::Hooks().PrintLetter = [] { return print::PrintText(false); };
+  letters::Hooks().BeginPrintRun = print::BeginPrintJob;
+  letters::Hooks().EndPrintRun = print::EndPrintJob;
   for (auto _ : state) {
     editor::ClearDocument();
     editor::StoreLine(1, "         Sehr geehrte(r) &&,");
@@ -135,6 +134,8 @@ void BM_Merge1000Letters(benchmark::State& state) {
     letters::MergeDataLetters();
   }
   letters::Hooks() = {};
+  print::ClosePrinterDriver();
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size("BRIEFE.PRN"));
 }
 BENCHMARK(BM_Merge1000Letters)->Unit(benchmark::kMillisecond)->Iterations(3);
 
