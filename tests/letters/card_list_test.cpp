@@ -209,6 +209,17 @@ TEST_F(CardListTest, TypeAheadFindsTheFirstKeyThatHoldsTheText) {
   EXPECT_NE(hint.find("MEI*"), std::string::npos) << hint;
   Run({Typed('M'), Typed('O'), Key(platform::KeyBackspace), Typed('Z')});
   EXPECT_EQ(atCursor(Last()), "  ZANDER");   // Backspace emptied the text: Z alone
+
+  // "!" searches first (and beeps, no MatchCode holds it), then shows the card form.
+  const int beeps = backend.Beeps();
+  bool formShown = false;
+  letters::CardFileOpen();
+  Keys({Typed('!'), platform::Call([&] { formShown = support::RowText(5).find("MatchCode.......:") != std::string::npos; }),
+        Key(platform::KeyEnter), Key(platform::KeyEsc)});
+  letters::CardList();
+  letters::CardFileClose();
+  EXPECT_TRUE(formShown);
+  EXPECT_EQ(backend.Beeps(), beeps + 1);
 }
 
 TEST_F(CardListTest, MarkingWithPlusAndMinus) {
