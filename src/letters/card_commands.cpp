@@ -25,8 +25,6 @@ constexpr const char* CardFileMask = "*.ADR";
 constexpr const char* Extensions[] = {".DAT", ".ADR", ".TAG"};
 constexpr int NewNameWidth = 8;
 
-void OpenFailed() { ui::ShowMessage(Cp("Datenbank konnte nicht geöffnet werden!")); }
-
 // Asks for the name of a new card file and creates its three files; the name, or empty.
 std::string CreateCardFile() {
   if (!ui::AskYesNo(Cp("Neue Kartei anlegen?"))) return {};
@@ -67,6 +65,11 @@ bool CardFileOpens() {
 
 }  // namespace
 
+void ReportOpenFailure() {
+  if (Cards().LockedElsewhere) ui::ShowMessage(Cp("Die Kartei wird gerade von einem anderen Programm benutzt!"));
+  else ui::ShowMessage(Cp("Datenbank konnte nicht geöffnet werden!"));
+}
+
 bool ValidCardFileName(const std::string& name) {
   if (name.empty() || name.size() > MaxDataFileNameLen) return false;
   for (char ch : name) {
@@ -106,7 +109,7 @@ void CardFileCommand(int kind) {
     files::Picker().PickerDirs = true;
     // The name is tried at once, so that a card file that cannot be opened is said now.
     if (c.DataFileName != kept && !c.DataFileName.empty() && !CardFileOpens()) {
-      OpenFailed();
+      ReportOpenFailure();
       c.DataFileName.clear();
     }
     if (c.DataFileName != kept) c.ListTopKey.clear();
@@ -115,7 +118,7 @@ void CardFileCommand(int kind) {
   files::BackToStartDir();
   CardFileOpen();
   if (!Engine().EngineOk) {
-    OpenFailed();
+    ReportOpenFailure();
     return;
   }
   CardList();

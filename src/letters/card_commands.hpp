@@ -15,6 +15,10 @@ void ChooseCardFile();
 // Kind 1: choose the card file; kind 2: open it, run the card list, close it.
 void CardFileCommand(int kind);
 
+// The message after a failed CardFileOpen: the card file in use by another program, or not to
+// be opened at all.
+void ReportOpenFailure();
+
 // True for a base name a new card file may have: 1 … 8 letters, digits, "_" or "-".
 bool ValidCardFileName(const std::string& name);
 

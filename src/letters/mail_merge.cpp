@@ -9,6 +9,7 @@
 #include "editor/screen_view.hpp"
 #include "files/file_routines.hpp"
 #include "files/text_file.hpp"
+#include "letters/card_commands.hpp"
 #include "letters/card_file.hpp"
 #include "letters/letter_settings.hpp"
 #include "letters/letter_tools.hpp"
@@ -135,7 +136,7 @@ void MergeCardLetters() {
   CardFileState& c = Cards();
   files::BackToStartDir();
   if (!MergeOpen()) {
-    ui::ShowMessage(Cp("Datenbank konnte nicht geöffnet werden!"));
+    ReportOpenFailure();
     return;
   }
   if (c.MarkedCount == 0) {

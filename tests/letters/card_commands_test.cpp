@@ -1,5 +1,9 @@
 #include "letters/card_commands.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "letters/kartei/card_check.hpp"
 #include "letters_fixture.hpp"
 
@@ -83,6 +87,18 @@ TEST_F(CardCommandsTest, ACardFileThatCannotBeOpenedIsReported) {
     EXPECT_TRUE(Shown("Datenbank konnte nicht geöffnet werden!"));
     EXPECT_EQ(letters::Cards().CardData.fd, -1);
   }
+}
+
+TEST_F(CardCommandsTest, ACardFileInUseByAnotherProgramIsReported) {
+  MakeCards({"A"});
+  const int other = ::open(Path("KUNDEN.DAT").c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  Keys({Note(), Key(platform::KeyEnter)});
+  letters::CardFileCommand(letters::PickAddressCommand);
+  ::close(other);
+  EXPECT_TRUE(Shown("Die Kartei wird gerade von einem anderen Programm benutzt!"));
+  EXPECT_EQ(letters::Cards().CardData.fd, -1);
 }
 
 TEST_F(CardCommandsTest, AReadOnlyCardFileIsNotOpenedAndNotChanged) {
