@@ -46,6 +46,11 @@ std::string Trimmed(std::string text) {
 
 bool KeyWaiting() { return platform::HasBackend() && platform::TheBackend().KeyWaiting(); }
 
+// The wait box shows while the job runs, though no key is read meanwhile.
+void ShowScreen() {
+  if (platform::HasBackend()) platform::TheBackend().Present(platform::TheScreen());
+}
+
 // The entry whose command was just completed at the end of p; among equal commands the highest
 // entry. 0 when none.
 int CompletedCommand(const std::string& p) {
@@ -192,6 +197,7 @@ bool PrintText(bool ask) {
   platform::KeyCode key = 0;
   {
     ui::ScopedWaitBox wait(Cp("Ausgabe auf Drucker"));
+    ShowScreen();
     BeginPrintJob();
     PageRun run;
     run.perPage = LinesPerPage();
