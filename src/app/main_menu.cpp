@@ -31,7 +31,6 @@
 #include "print/header_footer.hpp"
 #include "print/print_engine.hpp"
 #include "print/print_settings.hpp"
-#include "print/printer_driver.hpp"
 #include "print/printer_status.hpp"
 #include "ui/colours.hpp"
 #include "ui/dialogs.hpp"
