@@ -4,9 +4,11 @@
 #include <algorithm>
 
 #include "editor/page_layout.hpp"
+#include "files/file_picker.hpp"
 #include "files/file_routines.hpp"
 #include "files/safe_write.hpp"
 #include "files/text_file.hpp"
+#include "platform/codepage.hpp"
 #include "ui/windows.hpp"
 
 namespace print {
@@ -228,6 +230,23 @@ void OpenPrinterOutput() {
   state.PortIndex = static_cast<std::uint8_t>(d.Port - 1);
   state.OutputOpen = true;
   editor::SetPaper(d.PageLength, d.Perforation);
+}
+
+void ChoosePrinter() {
+  ui::HintShow(platform::Cp437FromUtf8("Bitte wählen Sie eine Drucker-Datei aus. [ESC] für Textdrucker"));
+  const std::string chosen = files::ChooseFile("*.PRN");
+  if (chosen == std::string(1, files::Esc)) {
+    DefaultDriver();
+    OpenPrinterOutput();
+    ui::ShowMessage(platform::Cp437FromUtf8("ESC gedrückt -> LPT1 als Textdrucker angewählt"));
+  } else if (LoadDriver(files::StripExtension(chosen))) {
+    ui::ShowMessage("Steuercodes \"" + state.Driver.Name + "\" geladen");
+  } else {
+    DefaultDriver();
+    OpenPrinterOutput();
+    ui::ShowMessage(platform::Cp437FromUtf8("Fehler beim Laden. LPT1 als Textdrucker angewählt"));
+  }
+  files::BackToStartDir();
 }
 
 std::string DriverName() {

@@ -139,6 +139,10 @@ bool SaveDriver(std::string_view name);
 // Closes and reopens PrinterOutput for Port (LPT1 when Name is empty); the page geometry goes to
 // the screen view's page arithmetic. A file port whose Name is not a plain name is not opened.
 void OpenPrinterOutput();
+// Setup "drucker Laden": the file picker chooses a .PRN file, which is loaded; Esc or a failed
+// load falls back to the built-in text printer on LPT1. The caller stores DriverName as the
+// profile's PrinterName.
+void ChoosePrinter();
 // Name without trailing blanks, at most 8 characters.
 std::string DriverName();
 // Name is usable as a plain file name in the current directory (no "/", no leading ".").

@@ -19,7 +19,10 @@
 #include "files/file_picker.hpp"
 #include "files/file_routines.hpp"
 #include "platform/heap_budget.hpp"
+#include "print/header_footer.hpp"
+#include "print/print_engine.hpp"
 #include "print/printer_driver.hpp"
+#include "print/printer_status.hpp"
 #include "support/test_support.hpp"
 #include "ui/colours.hpp"
 #include "ui/toolkit.hpp"
@@ -51,6 +54,11 @@ class PrintTest : public support::HeadlessTest {
     ui::BuildDialogs();
     files::ResetPicker();
     print::InitPrinterDriver((dir_ / "programdir").string());
+    print::InitPrintEngine();
+    print::Engine().JobDepth = 0;
+    print::ResetPrinterStatus();
+    print::PrinterPortState().BoxPauseMs = 0;
+    print::ClearKpfBuffers();
   }
   ~PrintTest() override {
     print::ClosePrinterDriver();
@@ -77,6 +85,28 @@ class PrintTest : public support::HeadlessTest {
   void SetDocument(const std::vector<std::string>& lines) {
     editor::ClearDocument();
     for (std::size_t i = 0; i < lines.size(); ++i) editor::StoreLine(static_cast<int>(i) + 1, Marked(lines[i]));
+  }
+
+  // A driver with a name (so that its codes count) on LPT1, the page geometry taken over.
+  static print::PrinterDriver& UseDriver(int pageLength = 72, int perforation = 6, int printStart = 0) {
+    print::PrinterDriver& d = print::TheDriver();
+    d.Name = "TEST";
+    d.Port = print::PortLpt1;
+    d.PageLength = static_cast<std::uint8_t>(pageLength);
+    d.Perforation = static_cast<std::uint8_t>(perforation);
+    d.PrintStart = static_cast<std::uint8_t>(printStart);
+    print::OpenPrinterOutput();
+    return d;
+  }
+  static void SetCodes(int k, const std::string& codes) {
+    print::CodeEntry& e = print::TheDriver().Entry(k);
+    std::copy(codes.begin(), codes.end(), e.CodeBytes.begin());
+    e.CodeCount = static_cast<std::uint8_t>(codes.size());
+  }
+  // What reached LPT1 so far (the job handed over).
+  std::string Printed() {
+    print::Driver().PrinterOutput.Flush();
+    return Read("lpt1.out");
   }
 
   // Keys that note the screen (while a box waits).
