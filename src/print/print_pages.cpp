@@ -93,7 +93,7 @@ PageCollector::PageCollector(int pageLength, int printStart, DotCommands command
 void PageCollector::Line(std::string_view text) {
   std::string clean(text);
   std::erase(clean, '\0');
-  if (!clean.empty() && static_cast<std::uint8_t>(clean.front()) == FormFeed) {
+  if (!clean.empty() && static_cast<std::uint8_t>(clean.front()) == FormFeedByte) {
     pageClosed_ = true;
     return;
   }

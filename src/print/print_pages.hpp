@@ -11,7 +11,7 @@
 namespace print {
 
 constexpr int CommandEntries = 21;
-constexpr std::uint8_t FormFeed = 12;
+constexpr std::uint8_t FormFeedByte = 12;
 
 // The fixed meanings of the entries 1 … 17; 18 … 21 are the user's own and change nothing here.
 enum CommandMeaning : int {
