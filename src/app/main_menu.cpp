@@ -22,7 +22,11 @@
 #include "platform/codepage.hpp"
 #include "platform/screen.hpp"
 #include "platform/window_kit.hpp"
+#include "print/header_footer.hpp"
+#include "print/print_engine.hpp"
 #include "print/print_settings.hpp"
+#include "print/printer_driver.hpp"
+#include "print/printer_status.hpp"
 #include "ui/colours.hpp"
 #include "ui/keyboard.hpp"
 #include "ui/menu.hpp"
@@ -143,6 +147,34 @@ void PrintBlockCommand() {
   if (const auto& print = editor::Hooks().PrintBlock) print();
 }
 
+void PrintTextCommand() { TheState.MenuAbort = print::PrintText(true); }
+
+// With the page display on, a changed page layout shows at once.
+void RedrawPagesIfShown() {
+  if (!editor::Ed().ShowPage) return;
+  CloseBox();
+  editor::RedrawText();
+}
+
+template <void (*Switch)()>
+void PageSwitch() {
+  Switch();
+  RedrawPagesIfShown();
+}
+
+template <void (*Load)()>
+void KpfLoad() {
+  Load();
+  CloseBox();
+  editor::RedrawText();
+}
+
+void ChoosePrinterCommand() {
+  print::ChoosePrinter();
+  print::PrintNames().PrinterName = print::DriverName();
+  RedrawPagesIfShown();
+}
+
 void NotImplemented() { ui::ShowMessage(Cp("Funktion noch nicht implementiert!")); }
 
 void TakeAddressData() {
@@ -174,10 +206,13 @@ constexpr MenuAction Dispatch[] = {
     {MenuText, 8, NewDocument},
     {MenuText, 9, files::DeleteFileCommand},
     {MenuText, 10, Quit},
-    // 2/1 PrintText (ask); MenuAbort := 1 when the print ran to its end
+    {MenuPrint, 1, PrintTextCommand},
     {MenuPrint, 2, PrintBlockCommand},
-    // 2/3 … 2/5 header, footer and page-number switches with the paper check
-    // 2/6, 2/7 LoadKpfFile of header and footer
+    {MenuPrint, 3, PageSwitch<print::SwitchHeader>},
+    {MenuPrint, 4, PageSwitch<print::SwitchFooter>},
+    {MenuPrint, 5, PageSwitch<print::SwitchPageNumbers>},
+    {MenuPrint, 6, KpfLoad<print::LoadHeader>},
+    {MenuPrint, 7, KpfLoad<print::LoadFooter>},
     // 2/8 MergeCardLetters, 2/9 "Serienbriefe drucken?" and MergeDataLetters
     {MenuBlock, 1, CtrlK<'B'>},
     {MenuBlock, 2, CtrlK<'K'>},
@@ -210,9 +245,12 @@ constexpr MenuAction Dispatch[] = {
     {MenuFormat, 8, NotImplemented},
     // 6/1 CardFileCommand (2), 6/2 "DIN Briefkopf erstellen ?" and BuildLetterhead
     {MenuLetter, 3, TakeAddressData},
-    // 6/4 CardFileCommand (1), 6/5 as 2/6, 6/6 EditSenderLine,
+    // 6/4 CardFileCommand (1)
+    {MenuLetter, 5, KpfLoad<print::LoadHeader>},
+    // 6/6 EditSenderLine,
     // 6/7 "Name der Daten-Datei:" for MergeDataFile (60 characters)
     // 7/1 … 7/15 SetupAction (item) of the setup options
+    {MenuSetup, 8, ChoosePrinterCommand},
     {MenuSetup, 16, InfoBox},
 };
 
@@ -316,7 +354,7 @@ void MainLoop() {
   s.QuitRequested = false;
   do {
     RefreshMenu();
-    // ClearAbort of the printer port
+    print::ClearAbort();
     s.MenuAbort = false;
     ui::DrawMenuBar(true);
     if (menus.ItemNo != StraightToEditor) ui::RunMenu(MenuTable(), s.MenuAbort);

@@ -26,6 +26,11 @@
 #include "platform/heap_budget.hpp"
 #include "platform/terminal_backend.hpp"
 #include "platform/window_kit.hpp"
+#include "print/header_footer.hpp"
+#include "print/print_engine.hpp"
+#include "print/print_settings.hpp"
+#include "print/printer_driver.hpp"
+#include "print/printer_status.hpp"
 #include "ui/colours.hpp"
 #include "ui/console_notes.hpp"
 #include "ui/fatal_error.hpp"
@@ -104,6 +109,19 @@ void ConnectEditor() {
   hooks.ShowHelp = [] { ShowHelp(88, 88); };
   hooks.InfoBox = InfoBox;
   hooks.RequestQuit = [] { MainMenu().QuitRequested = true; };
+  hooks.PrintBlock = print::PrintBlock;
+}
+
+// The directory of the running program, where drivers are looked for after the current one.
+std::string ProgramDirectory() {
+  const std::string path = files::ProgramName(state.ProgramPath).value_or(state.ProgramPath);
+  return files::DirectoryPart(path);
+}
+
+void LoadPrinterDriver() {
+  const std::string& name = print::PrintNames().PrinterName;
+  if (!print::LoadDriver(name) && !name.empty())
+    ui::ShowMessage(platform::Cp437FromUtf8("Drucker-Datei konnte nicht geladen werden!"));
 }
 
 void LoadCommandLineDocument(const CommandLine& commandLine) {
@@ -144,6 +162,8 @@ void InitModules() {
   letters::Cards().hint = [](std::string_view text) { ui::HintShow(text); };
   files::PopupInit();
   ConnectEditor();
+  print::InitPrinterDriver(ProgramDirectory());
+  print::InitPrintEngine();
 }
 
 void StartSession(const CommandLine& commandLine) {
@@ -162,6 +182,7 @@ void StartSession(const CommandLine& commandLine) {
 
   ReadProfile();
   ui::RebuildHintLine();
+  print::LoadKpfFilesAtStart();
   OpenFullScreenWindow();
   if (platform::ScreenRows() > 25) platform::SetScreenRows(25), ui::RebuildHintLine();
   FillWorkArea();
@@ -173,6 +194,7 @@ void StartSession(const CommandLine& commandLine) {
     platform::WindowClose();
     throw NotEnoughMemoryAtStart();
   }
+  LoadPrinterDriver();
   if (Profile().EgaLines && (platform::SetScreenRows(50) || platform::SetScreenRows(43))) ui::RebuildHintLine();
 
   editor::EditorState& ed = editor::Ed();
@@ -200,6 +222,16 @@ void EndSession() {
   files::DeleteFile("MAIL.$$$");
   files::DeleteFile("MAIL.BAK");
   files::BackToStartDir();
+  print::ClosePrinterDriver();
+}
+
+void PrintOnly(const CommandLine& commandLine) {
+  for (const std::string& arg : commandLine.documents) print::PrintFiles(files::ProgramName(arg).value_or(arg));
+  print::ClosePrinterDriver();
+  platform::WindowClose();
+  platform::CursorShow();
+  editor::ClearDocument();
+  files::BackToStartDir();
 }
 
 namespace {
@@ -210,8 +242,6 @@ constexpr const char* UsageText =
     "\n"
     "Ohne Dokument beginnt WORTMAL im Hauptmen\u00fc, mit einem Dokument im Editor.\n"
     "Umgebung: WORTMAL_HEAP (Speicher f\u00fcr Texte in Bytes).\n";
-
-constexpr const char* PrintNotAvailable = "Drucken mit /P ist in dieser Version noch nicht verfügbar.\n";
 
 // A rescue file beside the document that never replaces an existing file: NAME.SAV, else
 // NAME.S01 … NAME.S99. Empty when all of them exist.
@@ -248,12 +278,8 @@ int RunProgram(const std::vector<std::string>& args, const std::string& programP
   CommandLine commandLine = ParseCommandLine(args);
   if (commandLine.help) return std::fputs(UsageText, stdout), 0;
   if (commandLine.version) return std::puts(Banner), 0;
-  if (commandLine.printOnly) {
-    std::puts(Banner);
-    std::fputs(PrintNotAvailable, stderr);
-    return 1;
-  }
   state.ProgramPath = programPath;
+  print::ScanNoStat(args);
   platform::HeapInitFromEnvironment();
 
   std::puts(Banner);
@@ -271,8 +297,12 @@ int RunProgram(const std::vector<std::string>& args, const std::string& programP
   try {
     InitModules();
     StartSession(commandLine);
-    MainLoop();
-    EndSession();
+    if (commandLine.printOnly) {
+      PrintOnly(commandLine);
+    } else {
+      MainLoop();
+      EndSession();
+    }
   } catch (const NotEnoughMemoryAtStart&) {
     platform::RestoreTerminal();
     std::puts("Zu wenig freier Speicher!");

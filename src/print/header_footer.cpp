@@ -27,6 +27,7 @@ using FileCloser = int (*)(std::FILE*);
 bool ReadKpfLine(std::FILE* file, std::string& line) {
   line.clear();
   int c = std::getc(file);
+  if (c == DosEndOfFile) std::ungetc(c, file);   // stays the end for every later read
   if (c == EOF || c == DosEndOfFile) return false;
   for (; c != EOF && c != '\n' && c != DosEndOfFile; c = std::getc(file))
     if (line.size() < static_cast<std::size_t>(MaxKpfLineLen)) line += static_cast<char>(c);
