@@ -23,9 +23,11 @@
 #include "platform/screen.hpp"
 #include "platform/window_kit.hpp"
 #include "print/header_footer.hpp"
+#include "print/page_preview.hpp"
 #include "print/print_engine.hpp"
 #include "print/print_settings.hpp"
 #include "print/printer_driver.hpp"
+#include "print/printer_setup.hpp"
 #include "print/printer_status.hpp"
 #include "ui/colours.hpp"
 #include "ui/keyboard.hpp"
@@ -175,6 +177,11 @@ void ChoosePrinterCommand() {
   RedrawPagesIfShown();
 }
 
+void EditPrinterCommand() {
+  print::EditPrinter();
+  RedrawPagesIfShown();
+}
+
 void NotImplemented() { ui::ShowMessage(Cp("Funktion noch nicht implementiert!")); }
 
 void TakeAddressData() {
@@ -251,6 +258,7 @@ constexpr MenuAction Dispatch[] = {
     // 6/7 "Name der Daten-Datei:" for MergeDataFile (60 characters)
     // 7/1 … 7/15 SetupAction (item) of the setup options
     {MenuSetup, 8, ChoosePrinterCommand},
+    {MenuSetup, 9, EditPrinterCommand},
     {MenuSetup, 16, InfoBox},
 };
 
@@ -300,6 +308,7 @@ constexpr HotKey HotKeys[] = {
     {KeyShiftF3, [](int, int) { ui::SelectMenuItem(MenuText, 8); }},
     {platform::KeyAltF3, [](int, int) { ui::SelectMenuItem(MenuText, 3); }},
     {platform::KeyAltX, [](int, int) { ui::SelectMenuItem(MenuText, 10); }},
+    {platform::KeyAltV, [](int, int) { print::PagePreview(); }},
     {platform::KeyAltH, [](int, int) { ShowHelp(HelpOnHelp, HelpOnHelp); }},
     {platform::KeyAltF9, [](int, int) { ToggleRowsWhileMenuOpen(); }},
     {platform::KeyShiftF10, [](int, int) { InfoBox(); }},

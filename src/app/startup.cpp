@@ -27,6 +27,7 @@
 #include "platform/terminal_backend.hpp"
 #include "platform/window_kit.hpp"
 #include "print/header_footer.hpp"
+#include "print/page_preview.hpp"
 #include "print/print_engine.hpp"
 #include "print/print_settings.hpp"
 #include "print/printer_driver.hpp"
@@ -110,6 +111,7 @@ void ConnectEditor() {
   hooks.InfoBox = InfoBox;
   hooks.RequestQuit = [] { MainMenu().QuitRequested = true; };
   hooks.PrintBlock = print::PrintBlock;
+  hooks.PagePreview = print::PagePreview;
 }
 
 // The directory of the running program, where drivers are looked for after the current one.
