@@ -9,6 +9,8 @@
 
 #include "app/info_box.hpp"
 #include "app/menu_table.hpp"
+#include "app/setup.hpp"
+#include "app/startup.hpp"
 #include "editor/editor_loop.hpp"
 #include "editor/editor_state.hpp"
 #include "editor/line_store.hpp"
@@ -27,9 +29,9 @@
 #include "print/print_engine.hpp"
 #include "print/print_settings.hpp"
 #include "print/printer_driver.hpp"
-#include "print/printer_setup.hpp"
 #include "print/printer_status.hpp"
 #include "ui/colours.hpp"
+#include "ui/help_viewer.hpp"
 #include "ui/keyboard.hpp"
 #include "ui/menu.hpp"
 #include "ui/windows.hpp"
@@ -49,21 +51,8 @@ constexpr int SetupItemLength = 15;               // switch items of the Setup m
 constexpr int AutoSaveWidth = 4;
 constexpr int DateColumn = 73;                    // where the clock stands
 constexpr int BarClearColumns = 72;               // row 1 up to the bar separator
-constexpr int HelpOnHelp = 88;                    // Alt-H: the page about the help itself
 constexpr char EscChar = '\x1B';
 constexpr KeyCode KeyShiftF3 = platform::KeyShiftF1 + 2;
-
-// Setup items whose text shows a setting.
-enum SetupItem : int {
-  SetupShadow = 6,
-  SetupClock = 7,
-  SetupRows = 10,
-  SetupAutoSave = 11,
-  SetupJustify = 12,
-  SetupAutoForm = 13,
-  SetupSaver = 14,
-  SetupShowPage = 15,
-};
 
 MainMenuState FreshState() {
   MainMenuState state;
@@ -145,8 +134,11 @@ void NewDocument() {
 
 void Quit() { TheState.QuitRequested = true; }
 
+void NotImplemented() { ui::ShowMessage(Cp("Funktion noch nicht implementiert!")); }
+
 void PrintBlockCommand() {
   if (const auto& print = editor::Hooks().PrintBlock) print();
+  else NotImplemented();
 }
 
 void PrintTextCommand() { TheState.MenuAbort = print::PrintText(true); }
@@ -170,19 +162,6 @@ void KpfLoad() {
   CloseBox();
   editor::RedrawText();
 }
-
-void ChoosePrinterCommand() {
-  print::ChoosePrinter();
-  print::PrintNames().PrinterName = print::DriverName();
-  RedrawPagesIfShown();
-}
-
-void EditPrinterCommand() {
-  print::EditPrinter();
-  RedrawPagesIfShown();
-}
-
-void NotImplemented() { ui::ShowMessage(Cp("Funktion noch nicht implementiert!")); }
 
 void TakeAddressData() {
   if (letters::Cards().CurrentAddress.MatchCode().empty()) {
@@ -256,10 +235,7 @@ constexpr MenuAction Dispatch[] = {
     {MenuLetter, 5, KpfLoad<print::LoadHeader>},
     // 6/6 EditSenderLine,
     // 6/7 "Name der Daten-Datei:" for MergeDataFile (60 characters)
-    // 7/1 … 7/15 SetupAction (item) of the setup options
-    {MenuSetup, 8, ChoosePrinterCommand},
-    {MenuSetup, 9, EditPrinterCommand},
-    {MenuSetup, 16, InfoBox},
+    // 7/1 … 7/16: SetupAction (item), see DispatchMenuItem
 };
 
 // Menus whose items leave the menu on the screen afterwards.
@@ -309,7 +285,7 @@ constexpr HotKey HotKeys[] = {
     {platform::KeyAltF3, [](int, int) { ui::SelectMenuItem(MenuText, 3); }},
     {platform::KeyAltX, [](int, int) { ui::SelectMenuItem(MenuText, 10); }},
     {platform::KeyAltV, [](int, int) { print::PagePreview(); }},
-    {platform::KeyAltH, [](int, int) { ShowHelp(HelpOnHelp, HelpOnHelp); }},
+    {platform::KeyAltH, [](int, int) { ShowHelp(ui::HelpOnHelp, ui::HelpOnHelp); }},
     {platform::KeyAltF9, [](int, int) { ToggleRowsWhileMenuOpen(); }},
     {platform::KeyShiftF10, [](int, int) { InfoBox(); }},
 };
@@ -348,6 +324,7 @@ void RefreshMenu() {
 }
 
 void DispatchMenuItem(int menu, int item) {
+  if (menu == MenuSetup) return SetupAction(item);
   for (const MenuAction& entry : Dispatch) {
     if (entry.menu != menu || entry.item != item) continue;
     // The editor menus go on in the editor; their box goes before the command draws.
@@ -386,9 +363,10 @@ void MenuHotKey(KeyCode& key, int menu, int item) {
 }
 
 void ShowHelp(int menu, int item) {
-  // SetHelpFile (Startup().HelpName) and ShowHelpPage (menu, item) of the help viewer
-  (void)menu;
-  (void)item;
+  const std::string& name = Startup().HelpName;
+  ui::HelpBox& box = ui::TheHelpBox();
+  box.SetHelpFile(files::FindExisting(name).value_or(name));
+  box.ShowHelpPage(menu, item);
 }
 
 }  // namespace app

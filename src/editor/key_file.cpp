@@ -5,6 +5,7 @@
 
 #include "editor/editor_state.hpp"
 #include "editor/line_store.hpp"
+#include "platform/terminal_backend.hpp"
 
 namespace editor {
 
@@ -27,6 +28,7 @@ bool StartKeyFile(std::string_view osPath) {
 bool KeyFilePlaying() { return !Ed().KeysFromKeyboard; }
 
 std::optional<platform::KeyEvent> NextKeyFileKey() {
+  platform::CheckTermination();   // a long file never reads a key from the terminal
   EditorState& ed = Ed();
   for (;;) {
     const int c = ed.KeyFile.is_open() ? ed.KeyFile.get() : std::char_traits<char>::eof();

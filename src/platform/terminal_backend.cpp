@@ -440,4 +440,8 @@ void RestoreTerminal() {
 
 bool TerminalIsOpen() { return g_open != nullptr; }
 
+void CheckTermination() {
+  if (g_open != nullptr && g_quitSignal) throw TerminationRequest(g_quitSignal);
+}
+
 }  // namespace platform
