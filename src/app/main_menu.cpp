@@ -28,7 +28,6 @@
 #include "print/page_preview.hpp"
 #include "print/print_engine.hpp"
 #include "print/print_settings.hpp"
-#include "print/printer_driver.hpp"
 #include "print/printer_status.hpp"
 #include "ui/colours.hpp"
 #include "ui/help_viewer.hpp"

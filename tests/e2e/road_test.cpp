@@ -151,7 +151,6 @@ TEST_F(RoadTest, KeysTypedRightAfterAnAnswerReachTheNextPrompt) {
   EXPECT_TRUE(s->WaitForText("ABCDT")) << s->Capture();
 }
 
-
 TEST_F(RoadTest, HelpFromTheMenuAndTheEditorAndTheCalendar) {
   auto s = Start("");
   ASSERT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();
@@ -230,6 +229,8 @@ TEST_F(RoadTest, AColourChosenInSetupSurvivesARestart) {
   s->Keys({"Enter"});
   ASSERT_TRUE(s->WaitForText("Alt-X:Beenden")) << s->Capture();
   EXPECT_EQ(MenuColours(*s), chosen);
+}
+
 TEST_F(RoadTest, TypingBehindAParagraphEndKeepsItInTheFile) {
   {
     std::ofstream file(dir_ / "BRIEF.TXT", std::ios::binary);
@@ -321,6 +322,8 @@ TEST_F(RoadTest, UnsavedTextIsRescuedWhileAFileIsTypedIn) {
   ::kill(pid, SIGTERM);
   ASSERT_TRUE(s->WaitForText("[exit 0]")) << s->Capture();
   EXPECT_EQ(ReadBytes(dir_ / "X.SAV").substr(0, 12), "         abc");
+}
+
 // Printing: the profile names a ready driver (found beside the program), LPT1 is a command.
 TEST_F(RoadTest, PrintALetterThroughADriverToACommand) {
   std::ofstream(dir_ / "wortmal.pro", std::ios::binary) << "WORTMAL 1.03 Profildatei\r\n\r\n.DRUCKER: escp24\r\n";
