@@ -20,7 +20,11 @@
 #include "files/file_picker.hpp"
 #include "files/file_routines.hpp"
 #include "files/text_file.hpp"
+#include "letters/card_commands.hpp"
 #include "letters/card_file.hpp"
+#include "letters/letter_settings.hpp"
+#include "letters/letter_tools.hpp"
+#include "letters/mail_merge.hpp"
 #include "platform/codepage.hpp"
 #include "platform/screen.hpp"
 #include "platform/window_kit.hpp"
@@ -30,8 +34,10 @@
 #include "print/print_settings.hpp"
 #include "print/printer_status.hpp"
 #include "ui/colours.hpp"
+#include "ui/dialogs.hpp"
 #include "ui/help_viewer.hpp"
 #include "ui/keyboard.hpp"
+#include "ui/line_input.hpp"
 #include "ui/menu.hpp"
 #include "ui/windows.hpp"
 
@@ -168,7 +174,25 @@ void TakeAddressData() {
     return;
   }
   CloseBox();
-  // FillPlaceholders (ask) of the letter tools
+  letters::FillPlaceholders(true);
+}
+
+void Letterhead() {
+  if (!ui::AskYesNo(Cp("DIN Briefkopf erstellen ?"))) return;
+  CloseBox();
+  letters::BuildLetterhead();
+}
+
+void DataLetters() {
+  if (!ui::AskYesNo("Serienbriefe drucken?")) return;
+  CloseBox();
+  letters::MergeDataLetters();
+}
+
+void DefineDataFile() {
+  std::string& name = letters::LetterNames().MergeDataFile;
+  ui::InputBox().Ask("Name der Daten-Datei:", std::string(letters::MergeDataFieldWidth, ui::PicAny), name);
+  if (name.size() > letters::MaxMergeDataFileLen) name.resize(letters::MaxMergeDataFileLen);
 }
 
 using Action = void (*)();
@@ -198,7 +222,8 @@ constexpr MenuAction Dispatch[] = {
     {MenuPrint, 5, PageSwitch<print::SwitchPageNumbers>},
     {MenuPrint, 6, KpfLoad<print::LoadHeader>},
     {MenuPrint, 7, KpfLoad<print::LoadFooter>},
-    // 2/8 MergeCardLetters, 2/9 "Serienbriefe drucken?" and MergeDataLetters
+    {MenuPrint, 8, letters::MergeCardLetters},
+    {MenuPrint, 9, DataLetters},
     {MenuBlock, 1, CtrlK<'B'>},
     {MenuBlock, 2, CtrlK<'K'>},
     {MenuBlock, 3, EditorKey<platform::KeyAltM>},
@@ -228,12 +253,13 @@ constexpr MenuAction Dispatch[] = {
     {MenuFormat, 6, CtrlO<'R'>},
     {MenuFormat, 7, NotImplemented},
     {MenuFormat, 8, NotImplemented},
-    // 6/1 CardFileCommand (2), 6/2 "DIN Briefkopf erstellen ?" and BuildLetterhead
+    {MenuLetter, 1, [] { letters::CardFileCommand(letters::PickAddressCommand); }},
+    {MenuLetter, 2, Letterhead},
     {MenuLetter, 3, TakeAddressData},
-    // 6/4 CardFileCommand (1)
+    {MenuLetter, 4, [] { letters::CardFileCommand(letters::ChooseCardFileCommand); }},
     {MenuLetter, 5, KpfLoad<print::LoadHeader>},
-    // 6/6 EditSenderLine,
-    // 6/7 "Name der Daten-Datei:" for MergeDataFile (60 characters)
+    {MenuLetter, 6, letters::EditSenderLine},
+    {MenuLetter, 7, DefineDataFile},
     // 7/1 … 7/16: SetupAction (item), see DispatchMenuItem
 };
 

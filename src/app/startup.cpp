@@ -2,10 +2,12 @@
 // settings, the full-screen window over the shell screen, the document, then the main loop.
 #include "app/startup.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 
+#include "app/convert.hpp"
 #include "app/info_box.hpp"
 #include "app/main_menu.hpp"
 #include "app/profile.hpp"
@@ -13,16 +15,20 @@
 #include "editor/editor_loop.hpp"
 #include "editor/editor_state.hpp"
 #include "editor/line_store.hpp"
+#include "editor/page_layout.hpp"
 #include "editor/screen_view.hpp"
 #include "files/file_picker.hpp"
 #include "files/file_routines.hpp"
+#include "files/linux_text.hpp"
 #include "files/pick_list.hpp"
 #include "files/popup_menu.hpp"
 #include "files/safe_write.hpp"
 #include "files/text_format.hpp"
 #include "files/text_file.hpp"
 #include "letters/card_file.hpp"
+#include "letters/card_form.hpp"
 #include "letters/engine_fail.hpp"
+#include "letters/letter_tools.hpp"
 #include "letters/record_file.hpp"
 #include "platform/codepage.hpp"
 #include "platform/heap_budget.hpp"
@@ -135,6 +141,7 @@ void ConnectEditor() {
   hooks.ChooseAsciiChar = ChooseFromAsciiTable;
   hooks.InfoBox = InfoBox;
   hooks.RequestQuit = [] { MainMenu().QuitRequested = true; };
+  hooks.ToggleTextForm = files::ToggleTextForm;
   hooks.PrintBlock = print::PrintBlock;
   hooks.PagePreview = print::PagePreview;
 }
@@ -146,6 +153,19 @@ void ConnectSetup() {
     return print::DriverName();
   };
   SetupSlots().EditPrinter = print::EditPrinter;
+}
+
+// The letters print and take the letterhead through the print subsystem.
+void ConnectLetters() {
+  letters::LetterHooks& hooks = letters::Hooks();
+  hooks.PrintLetter = [] { return print::PrintText(false); };
+  hooks.BeginPrintRun = print::BeginPrintJob;
+  hooks.EndPrintRun = print::EndPrintJob;
+  hooks.HeaderText = [] {
+    const int lines = std::clamp(editor::Layout().HeaderLines, 0, print::MaxKpfLines);
+    const print::KpfBuffer& buffer = print::HeaderFooter().HeaderBuffer;
+    return std::vector<std::string>(buffer.begin(), buffer.begin() + lines);
+  };
 }
 
 // The directory of the running program, where drivers are looked for after the current one.
@@ -192,6 +212,7 @@ void InitModules() {
   ui::InitMenus();
   ui::CreateDialogs();
   files::InitFilePicker();
+  letters::CardFormInit();
   letters::InstallScreenEngineFail();
   letters::EngineInit();
   letters::CardFileStartup();
@@ -201,6 +222,7 @@ void InitModules() {
   ui::Keyboard().CharPicker = PickAsciiChar;
   ConnectEditor();
   ConnectSetup();
+  ConnectLetters();
   print::InitPrinterDriver(ProgramDirectory());
   print::InitPrintEngine();
 }
@@ -261,6 +283,9 @@ void EndSession() {
   files::DeleteFile("MAIL.$$$");
   files::DeleteFile("MAIL.BAK");
   files::BackToStartDir();
+  // A card-file merge writes its work files in the start directory, wherever the user went since.
+  files::DeleteFile("MAIL.$$$");
+  files::DeleteFile("MAIL.BAK");
   print::ClosePrinterDriver();
 }
 
@@ -278,6 +303,11 @@ constexpr const char* UsageText =
     "Aufruf: wortmal [DOKUMENT]\n"
     "       wortmal /P DATEI...      druckt die Dateien und endet\n"
     "       wortmal ... /NOSTAT      ohne Abfrage des Druckerstatus\n"
+    "       wortmal --export-utf8 DOKUMENT.TXT [ZIEL]\n"
+    "                                Dokument als Linux-Text (UTF-8, LF) schreiben\n"
+    "       wortmal --import-utf8 DATEI [ZIEL] [--ersatz=Z]\n"
+    "                                Linux-Text als Dokument (Codepage 437, CR LF) schreiben;\n"
+    "                                ohne ZIEL auf die Standardausgabe, \"-\" liest die Standardeingabe\n"
     "\n"
     "Ohne Dokument beginnt WORTMAL im Hauptmen\u00fc, mit einem Dokument im Editor.\n"
     "Umgebung: WORTMAL_HEAP (Speicher f\u00fcr Texte in Bytes).\n";
@@ -314,6 +344,7 @@ void WriteConsoleNotes() {
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& args, const std::string& programPath) {
+  if (std::optional<int> converted = RunConversion(args)) return *converted;
   CommandLine commandLine = ParseCommandLine(args);
   if (commandLine.help) return std::fputs(UsageText, stdout), 0;
   if (commandLine.version) return std::puts(Banner), 0;
