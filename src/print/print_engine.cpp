@@ -14,6 +14,7 @@
 #include "files/text_file.hpp"
 #include "platform/backend.hpp"
 #include "platform/codepage.hpp"
+#include "print/pdf_destination.hpp"
 #include "print/header_footer.hpp"
 #include "print/printer_driver.hpp"
 #include "print/printer_status.hpp"
@@ -141,10 +142,16 @@ void PrintThrough(std::string_view text) {
   if (state.PrintLineRoutine) state.PrintLineRoutine(text);
 }
 
-void BeginPrintJob() { ++state.JobDepth; }
+void BeginPrintJob() {
+  if (state.JobDepth++ == 0) BeginPdfJob();
+}
 
 void EndPrintJob() {
   if (state.JobDepth == 0 || --state.JobDepth > 0) return;
+  if (PdfJobActive()) {
+    EndPdfJob();
+    return;
+  }
   platform::PrinterPort& port = Driver().PrinterOutput;
   if (port.EndJob() || PrintAborted() || port.Kind() != platform::DestinationKind::Command) return;
   std::string why = Cp(port.LastErrorText());
