@@ -129,6 +129,10 @@ bool HeadlessBackend::KeyWaiting() {
 }
 
 void HeadlessBackend::Pause(int ms) {
+  // A pause of no time is a poll (a box that polls the printer): scripted calls at the front run
+  // then, as the outside world acting while the program waits.
+  if (ms <= 0 && queue_.empty() && !script_.empty() && script_.front().kind == ScriptEntry::Kind::Call)
+    TakeImmediate();
   std::int64_t left = ms;
   while (left > 0 && queue_.empty() && !decoder_.Pending()) {
     if (script_.empty() || script_.front().kind != ScriptEntry::Kind::Wait) {
