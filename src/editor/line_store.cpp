@@ -76,9 +76,10 @@ void LowerLastLineFrom(int n) {
 }  // namespace
 
 namespace {
-// Constant-initialised, so it exists before any other start-up code asks for it, and Doc() is a
-// plain address (the store's loops call it for every line).
-constinit LineStoreState document;
+// A plain namespace-scope object, so Doc() is a plain address (the store's loops call it for
+// every line). Not `constinit`: clang with this standard library cannot prove std::string's
+// default constructor constant, and the fuzz build uses clang.
+LineStoreState document;
 }  // namespace
 
 LineStoreState& Doc() { return document; }
