@@ -29,7 +29,6 @@ using platform::KeyCode;
 constexpr std::size_t MaxHelpLine = 255;
 constexpr char HeaderMark = '*', TitleMark = '.';
 constexpr char DosEndOfFile = '\x1A';
-constexpr int TopicKeyLength = 5;
 constexpr int IndicatorOffset = 11;        // the indicator starts this many columns left of Right
 constexpr char SizingEnd = '\xFF';         // ends the 49 blanks that size the box
 constexpr int SizingBlanks = 49;
