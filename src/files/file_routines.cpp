@@ -77,6 +77,20 @@ std::optional<std::string> FindExisting(std::string_view name) {
   return found;
 }
 
+bool IsSpecialFile(std::string_view name) {
+  if (name.empty()) return false;
+  const std::string os = OsPath(name);
+  struct stat st {};
+  if (::lstat(os.c_str(), &st) != 0) return false;
+  return !IsRegularFile(os);
+}
+
+bool IsWriteProtected(std::string_view name) {
+  std::optional<std::string> real = FindExisting(name);
+  struct stat st {};
+  return real && ::stat(OsPath(*real).c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+}
+
 bool FileExists(std::string_view name) {
   std::optional<std::string> real = FindExisting(name);
   return real && ::access(OsPath(*real).c_str(), R_OK) == 0;

@@ -21,6 +21,12 @@ std::optional<std::string> ProgramName(std::string_view osName);
 // file in the same directory whose name matches ignoring ASCII case. Nothing when none exists.
 std::optional<std::string> FindExisting(std::string_view name);
 
+// True when something that is not a regular file (or a link to one) stands under exactly that name:
+// a directory, a FIFO, a device, a socket, a link that leads nowhere.
+bool IsSpecialFile(std::string_view name);
+// True when the name's existing file has no write permission bits at all.
+bool IsWriteProtected(std::string_view name);
+
 // True when the name is not empty and names a file that can be opened for reading.
 bool FileExists(std::string_view name);
 

@@ -11,11 +11,13 @@
 #include "editor/editor_state.hpp"
 #include "editor/line_store.hpp"
 #include "editor/screen_view.hpp"
+#include "files/document_guard.hpp"
 #include "files/file_dialogs.hpp"
 #include "files/file_messages.hpp"
 #include "files/file_picker.hpp"
 #include "files/file_routines.hpp"
 #include "files/pick_list.hpp"
+#include "files/recovery_file.hpp"
 #include "files/safe_write.hpp"
 #include "files/text_format.hpp"
 #include "platform/codepage.hpp"
@@ -98,6 +100,15 @@ std::optional<std::string> AskFileToWrite(bool ask, bool block, SaveForm form) {
   return name;
 }
 
+// Why a save failed, where the user can do something about it.
+std::string_view SaveFailureText(WriteStep step) {
+  switch (step) {
+    case WriteStep::NotRegular: return TextNotRegular;
+    case WriteStep::Backup: return TextBackupFailed;
+    default: return TextNotSaved;
+  }
+}
+
 }  // namespace
 
 TextFileState& TextFiles() { return state; }
@@ -171,6 +182,12 @@ void LoadText(bool ask) {
     ed.DocName = name;
   }
 
+  if (IsSpecialFile(ed.DocName)) {   // never a silent empty "new" document over a FIFO or device
+    ReportFileError(ed.DocName, TextNotRegular);
+    ed.DocName = remembered;
+    EndOfLoad();
+    return;
+  }
   std::string bytes;
   bool truncated = false;
   if (FindExisting(ed.DocName)) {
@@ -192,9 +209,12 @@ void LoadText(bool ask) {
   }
 
   MakeFullPath(ed.DocName);
+  RememberDiskState(ed.DocName);
+  LockDocument(ed.DocName);
   PickUpdate(ed.DocName, PickMode::Load);
   ed.TopLine = editor::CentreTop(ed.CurLine);
   editor::RedrawText();
+  OfferRecoveryCopy();
   EndOfLoad();
 }
 
@@ -228,13 +248,16 @@ bool SaveText(bool ask, int first, int last, SaveForm form) {
   const bool block = first != 1 || last != doc.LastLine;
   std::optional<std::string> name = AskFileToWrite(ask, block, form);
   if (!name) return false;
+  if (IsWriteProtected(*name) && !AskYes(FileNameOnly(*name) + platform::Cp437FromUtf8(TextWriteProtected)))
+    return false;
+  if (!block && !ask && !ConfirmOverwriteChanged(*name)) return false;
 
   std::string bytes = EncodeDocument(first, last, form == SaveForm::Flowing, ed.Justify);
   WaitOpen(FileNameOnly(*name) + platform::Cp437FromUtf8(TextBeingSaved));
   WriteOutcome written = WriteFileSafely(*name, bytes, true);
   WaitClose();
   if (!written.Ok()) {
-    ReportFileError(*name, TextNotSaved);
+    ReportFileError(*name, SaveFailureText(written.step));
     return false;
   }
   if (block) {
@@ -244,9 +267,12 @@ bool SaveText(bool ask, int first, int last, SaveForm form) {
   }
   ed.DocName = *name;
   MakeFullPath(ed.DocName);
+  RememberDiskState(ed.DocName);
+  LockDocument(ed.DocName);
   PickUpdate(ed.DocName, PickMode::Save);
   doc.TextSaved = true;
   ed.KeysSinceSave = 0;
+  RemoveRecoveryCopy();
   return true;
 }
 
@@ -269,11 +295,16 @@ std::string ChooseKeyFile() {
 
 bool QuickSave() { return SaveText(false, 1, editor::Doc().LastLine, SaveForm::Text); }
 
-void WarnUnsaved() {
-  if (editor::Doc().TextSaved) return;
+bool WarnUnsaved() {
+  if (editor::Doc().TextSaved) return true;
   std::string question = platform::Cp437FromUtf8("WARNUNG: ") + "\"" + FileNameOnly(editor::Ed().DocName) + "\"" +
                          platform::Cp437FromUtf8(" wurde verändert! Speichern?");
-  if (AskYes(question)) QuickSave();
+  switch (AskYesNoCancel(question)) {
+    case Answer::Yes: return QuickSave();
+    case Answer::No: return true;
+    case Answer::Cancel: break;
+  }
+  return false;
 }
 
 }  // namespace files

@@ -2,6 +2,7 @@
 #include "ui/keyboard.hpp"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 
 #include "platform/backend.hpp"
@@ -53,6 +54,11 @@ int DaySeconds() {
   return t.hour * 3600 + t.minute * 60 + t.second;
 }
 
+std::int64_t SteadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 int Random(int below) { return std::uniform_int_distribution<int>(0, below - 1)(state.random); }
 
 void DrawClock() { platform::ScreenPut(ClockCol, ClockRow, ClockText(), state.ClockAttr); }
@@ -75,6 +81,7 @@ KeyEvent WaitForEvent() {
     if (state.ClockInstalled) DrawClock();
     backend.Present(platform::TheScreen());
     if (auto event = backend.ReadKey(ReaderWakeMs)) return *event;
+    if (state.IdleHook) RunHook([] { state.IdleHook(SteadyMs() - state.lastKeyMs); }, state.IdleHookRunning);
     if (state.ScreenSaverOn && TimerElapsed(IdleTimer, ScreenSaverSeconds)) ScreenSaver();
   }
 }
@@ -97,6 +104,7 @@ void KeyboardInit() {
   if (state.MousePresent) state.MouseSensitivity = 1;
   TimerInit();
   state.random.seed(std::random_device{}());
+  state.lastKeyMs = SteadyMs();
 }
 
 KeyCode ReadKeyCode() {
@@ -104,12 +112,14 @@ KeyCode ReadKeyCode() {
     if (state.ScreenSaverOn) TimerElapsed(IdleTimer, ScreenSaverSeconds);   // the idle time starts now
     KeyEvent event = WaitForEvent();
     TimerReset(IdleTimer);
+    state.lastKeyMs = SteadyMs();
     if (event.refused) {
       platform::WarnBeep();
       continue;
     }
     if (event.code == 0) continue;
     state.keyTyped = event.typed && event.code >= ' ';
+    ++state.KeyCount;
     if (event.code == platform::KeyCtrlX) {
       ScreenSaver();
       TimerReset(IdleTimer);

@@ -38,6 +38,12 @@ struct KeyboardState {
   std::function<void()> CharPicker;      // opened on KeyCode 1 (the ASCII table choosing AsciiChar)
   bool CharPickerRunning = false;
   IntervalTimer timers[TimerSlots];      // slots 1 … 3 at index 0 … 2
+  std::uint64_t KeyCount = 0;            // keys returned by ReadKeyCode so far
+  std::int64_t lastKeyMs = 0;            // steady time of the last key (or of the start)
+  // Called when the reader wakes without a key, with the milliseconds since the last key (the
+  // recovery copy of unsaved text is written from here).
+  std::function<void(std::int64_t idleMs)> IdleHook;
+  bool IdleHookRunning = false;
   std::mt19937 random{1};                // the screen saver's chances and places
 };
 
