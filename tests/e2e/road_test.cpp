@@ -231,6 +231,17 @@ TEST_F(RoadTest, TheRescueFileFindsAnotherPlaceWhenTheDocumentsDirectoryIsGone) 
   EXPECT_EQ(ReadBytes(dir_ / "BRIEF.SAV"), "         Gerettet\r\n");
 }
 
+TEST_F(RoadTest, ATerminalClosedWhileADialogWaitsRescuesTheText) {
+  auto s = StartTyping([&] { return Start("BRIEF.TXT"); }, "Im Dialog");
+  s->Keys({"M-x"});
+  ASSERT_TRUE(s->WaitForText("Speichern?")) << s->Capture();
+  ::kill(ProgramPid(*s), SIGHUP);
+  ASSERT_TRUE(s->WaitForText("[exit 0]")) << s->Capture();
+  EXPECT_EQ(ReadBytes(dir_ / "BRIEF.SAV"), "         Im Dialog\r\n");
+  EXPECT_EQ(s->Display("#{alternate_on} #{mouse_any_flag}"), "0 0");
+  EXPECT_FALSE(fs::exists(dir_ / ".BRIEF.TXT.wml"));
+}
+
 TEST_F(RoadTest, AfterSigkillTheNextStartOffersTheRecoveryCopy) {
   {
     auto s = StartTyping([&] { return Start("BRIEF.TXT"); }, "Nicht verlieren");
