@@ -12,8 +12,9 @@ namespace files {
 constexpr char PathSep = '/';
 constexpr std::string_view BackupExtension = ".BAK";
 
-// The operating system's form of a program name (UTF-8), and back (nothing when the name
-// holds a character that code page 437 lacks).
+// The operating system's form of a program name (UTF-8), and back. A system name's byte that is
+// no code page 437 character in UTF-8 becomes the stand-in ⌂ and two hex digits (⌂E4 for a
+// Latin-1 "ä"), which OsPath turns back into that byte, so every name is kept as its bytes.
 std::string OsPath(std::string_view name);
 std::optional<std::string> ProgramName(std::string_view osName);
 
