@@ -1,6 +1,8 @@
 // Card-file operations on top of the record and index files.
 #include "letters/card_file.hpp"
 
+#include <cerrno>
+
 #include "letters/engine_fail.hpp"
 #include "platform/window_kit.hpp"
 
@@ -18,11 +20,19 @@ void Hint(std::string_view text) {
   if (Cards().hint) Cards().hint(text);
 }
 
-// Reads card ref into record; a key pointing outside the data file means a damaged card file.
+// The record number of key in the card index must name a card of the data file that carries that
+// MatchCode; anything else means a damaged card file, and marking would hit the wrong card.
+void CheckCardRef(std::int32_t ref) {
+  const RecordFile& data = Cards().CardData;
+  if (ref < 1 || ref >= data.RecordCount) EngineFailIn(Cards().CardIndex.file, StatusRecordOutside);
+}
+
+// Reads card ref, which the card index delivered for the record's MatchCode, into record.
 void ReadCard(std::int32_t ref, AddressRecord& record) {
-  RecordFile& data = Cards().CardData;
-  if (ref < 1 || ref >= data.RecordCount) EngineFailWith(StatusRecordOutside);
-  RecordRead(data, ref, record.bytes.data());
+  CheckCardRef(ref);
+  const std::string key = record.MatchCode();
+  RecordRead(Cards().CardData, ref, record.bytes.data());
+  if (record.MatchCode() != key) EngineFailIn(Cards().CardIndex.file, StatusWrongCard);
 }
 
 void SetMatchCode(AddressRecord& record, const std::string& key) { record.Set(AddressField::MatchCode, key); }
@@ -92,7 +102,15 @@ void CardFileOpen() {
   CardFileState& c = Cards();
   EngineState& e = Engine();
   const std::string& base = c.DataFileName;
+  c.LockedElsewhere = false;
   RecordFileOpen(c.CardData, base + DataExtension, AddressRecordSize);
+  // One writer at a time: a second running copy (or the card-file tool) is turned away before it
+  // reads anything, because its marks would overwrite this one's pages.
+  if (e.EngineOk && !RecordFileLock(c.CardData)) {
+    c.LockedElsewhere = true;
+    e.EngineOk = false;
+    e.EngineStatus = EWOULDBLOCK;
+  }
   if (e.EngineOk) IndexFileOpen(c.CardIndex, base + IndexExtension, CardKeyLength);
   if (e.EngineOk) IndexFileOpen(c.TagIndex, base + TagExtension, CardKeyLength);
   if (!e.EngineOk) {
@@ -131,13 +149,22 @@ void CardFind(AddressRecord& record, bool exact) {
 
 void CardRewind() { IndexRewind(Cards().CardIndex); }
 
-void CardWrite(const AddressRecord& record) {
+// Finds the card of the record's MatchCode into FoundRef and reads it into stored, checking that
+// it carries that MatchCode.
+bool LocateCard(const AddressRecord& record, AddressRecord& stored) {
   EngineState& e = Engine();
   std::string key = record.MatchCode();
   IndexFind(Cards().CardIndex, e.FoundRef, key);
-  if (!e.EngineOk) return;
-  if (e.FoundRef < 1 || e.FoundRef >= Cards().CardData.RecordCount) EngineFailWith(StatusRecordOutside);
-  RecordWrite(Cards().CardData, e.FoundRef, record.bytes.data());
+  if (!e.EngineOk) return false;
+  stored.Set(AddressField::MatchCode, key);
+  ReadCard(e.FoundRef, stored);
+  return true;
+}
+
+void CardWrite(const AddressRecord& record) {
+  AddressRecord stored;
+  if (!LocateCard(record, stored)) return;
+  RecordWrite(Cards().CardData, Engine().FoundRef, record.bytes.data());
 }
 
 void CardFirst() {
@@ -163,33 +190,34 @@ bool IsMarked(const AddressRecord& record) {
   return marked;
 }
 
-// The card is written only when it is in the card index, and the tag then points at the record
-// that was written.
-void MarkCard(AddressRecord& record) {
-  if (IsMarked(record)) return;
+// The card is changed only when it is in the card index. Its record is first written back as it
+// was, then the tag index changes and is on disk, then the card's Markierung is written: a file
+// that cannot be written (a full disk, a size limit) stops the engine with both files as they
+// were, and a mark reported as made is on disk.
+void SetMark(AddressRecord& record, bool mark) {
+  if (IsMarked(record) == mark) return;
   EngineState& e = Engine();
   const bool saved = e.EngineOk;
-  record.Set(AddressField::Markierung, MarkedText);
-  CardWrite(record);
-  if (e.EngineOk) {
+  AddressRecord stored;
+  if (LocateCard(record, stored)) {
+    const std::int32_t ref = e.FoundRef;
+    RecordWrite(Cards().CardData, ref, stored.bytes.data());
     std::string key = record.MatchCode();
-    IndexInsert(Cards().TagIndex, e.FoundRef, key);
-    if (e.EngineOk) Cards().MarkedCount += 1;
+    if (mark) IndexInsert(Cards().TagIndex, e.FoundRef, key);
+    else IndexRemove(Cards().TagIndex, e.FoundRef, key);
+    if (e.EngineOk) {
+      IndexFlush(Cards().TagIndex);
+      record.Set(AddressField::Markierung, mark ? MarkedText : UnmarkedText);
+      RecordWrite(Cards().CardData, ref, record.bytes.data());
+      e.FoundRef = ref;
+      Cards().MarkedCount += mark ? 1 : -1;
+    }
   }
   e.EngineOk = saved;
 }
 
-void UnmarkCard(AddressRecord& record) {
-  if (!IsMarked(record)) return;
-  EngineState& e = Engine();
-  const bool saved = e.EngineOk;
-  record.Set(AddressField::Markierung, UnmarkedText);
-  CardWrite(record);
-  std::string key = record.MatchCode();
-  IndexRemove(Cards().TagIndex, e.FoundRef, key);
-  if (e.EngineOk) Cards().MarkedCount -= 1;
-  e.EngineOk = saved;
-}
+void MarkCard(AddressRecord& record) { SetMark(record, true); }
+void UnmarkCard(AddressRecord& record) { SetMark(record, false); }
 
 void CountMarks() {
   CardFileState& c = Cards();

@@ -23,6 +23,7 @@ struct CardFileState {
   AddressRecord CurrentAddress;    // the card chosen last; empty MatchCode = none
   std::int32_t MarkedCount = 0;    // marked cards, counted at open and kept up to date
   std::string ListTopKey;          // MatchCode on the card list's first row when it was left
+  bool LockedElsewhere = false;    // the last CardFileOpen failed: another process has the card file
   std::function<void(std::string_view)> hint;   // shows a hint line (code page 437); may be empty
 };
 
@@ -31,8 +32,9 @@ CardFileState& Cards();
 // Start-up step: no card file chosen, CurrentAddress cleared.
 void CardFileStartup();
 
-// Opens the three files of DataFileName (in the current directory); EngineOk tells whether all
-// three could be opened. Files already opened are closed again when a later one fails.
+// Opens the three files of DataFileName (in the current directory) and locks the card file for
+// this process; EngineOk tells whether all three could be opened (LockedElsewhere: another process
+// holds the lock). Files already opened are closed again when a later one fails.
 void CardFileOpen();
 void CardFileClose();
 

@@ -14,6 +14,7 @@ namespace {
 
 struct FailState {
   EngineFailHandler handler;   // installed reaction; empty: StderrEngineFail
+  std::string file;            // file of the last failure, empty when not known
 };
 
 FailState& Fail() {
@@ -35,10 +36,12 @@ constexpr StatusName StatusNames[] = {
     {StatusDataSizeDiffers, "Datensatzlänge der Datei passt nicht"},
     {StatusIndexSizeDiffers, "Seitenlänge der Indexdatei passt nicht"},
     {StatusNoMemory, "Zu wenig freier Speicher"},
-    {StatusDamagedHeader, "Datei beschädigt (Kopfsatz oder Freiliste)"},
+    {StatusDamagedHeader, "Datei beschädigt (Kopfsatz)"},
     {StatusDamagedPage, "Indexdatei beschädigt (Seite)"},
-    {StatusDamagedTree, "Indexdatei beschädigt (Baum zu tief oder Schleife)"},
+    {StatusDamagedTree, "Indexdatei beschädigt (Baum oder Freiliste)"},
     {StatusRecordOutside, "Index verweist auf einen Datensatz außerhalb der Datei"},
+    {StatusWrongCard, "Index verweist auf eine Karte mit anderem MatchCode"},
+    {StatusIndexFull, "Indexdatei voll (höchste Seitennummer erreicht)"},
 };
 
 }  // namespace
@@ -53,9 +56,12 @@ std::string EngineStatusText(std::uint16_t status) {
   return std::string("Ein-/Ausgabefehler: ") + std::strerror(status);
 }
 
+std::string& EngineFailFile() { return Fail().file; }
+
 void StderrEngineFail(std::uint16_t status) {
-  std::fprintf(stderr, "Kartei-Fehler %u: %s\n", static_cast<unsigned>(status),
-               EngineStatusText(status).c_str());
+  const std::string& file = Fail().file;
+  std::fprintf(stderr, "Kartei-Fehler %u%s%s: %s\n", static_cast<unsigned>(status), file.empty() ? "" : " in ",
+               file.c_str(), EngineStatusText(status).c_str());
   std::exit(1);
 }
 

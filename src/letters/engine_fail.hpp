@@ -19,14 +19,19 @@ constexpr std::uint16_t StatusDataSizeDiffers = 1003;   // stored record size of
 constexpr std::uint16_t StatusIndexSizeDiffers = 1004;  // stored record size of an index file differs
 constexpr std::uint16_t StatusNoMemory = 1005;          // too little free memory at EngineInit
 // Damaged files (files come from elsewhere; the engine checks everything it reads):
-constexpr std::uint16_t StatusDamagedHeader = 1006;     // file shorter than its header, or a header or
-                                                        // free-list number outside the file
+constexpr std::uint16_t StatusDamagedHeader = 1006;     // header values that cannot be (a negative
+                                                        // free count); numbers outside the file fail
+                                                        // with 100 as the read of them would
 constexpr std::uint16_t StatusDamagedPage = 1007;       // index page: item count out of range, key
                                                         // longer than the key length, child outside the
                                                         // file, leaf and inner page mixed
-constexpr std::uint16_t StatusDamagedTree = 1008;       // index tree deeper than 6 levels (a loop in the
-                                                        // pages) or more pages than page numbers allow
+constexpr std::uint16_t StatusDamagedTree = 1008;       // index tree deeper than 6 levels, a page reached
+                                                        // twice, leaves on different levels, keys out of
+                                                        // order across pages, a loop in the free list or
+                                                        // a free page that is in the tree
 constexpr std::uint16_t StatusRecordOutside = 1009;     // a key points at a record outside the data file
+constexpr std::uint16_t StatusWrongCard = 1010;         // a key points at a card with another MatchCode
+constexpr std::uint16_t StatusIndexFull = 1011;         // the index has reached its highest page number
 
 // Called with the status; must not return (it ends the program or throws).
 using EngineFailHandler = std::function<void(std::uint16_t status)>;
@@ -41,7 +46,10 @@ EngineFailHandler GetEngineFailHandler();
 // The German description of a status, for messages outside the program's screen.
 std::string EngineStatusText(std::uint16_t status);
 
-// The default reaction: "Kartei-Fehler <status>: <text>" on standard error, exit code 1.
+// The file the last failure was found in (without its directory); empty when not known.
+std::string& EngineFailFile();
+
+// The default reaction: "Kartei-Fehler <status> in <file>: <text>" on standard error, exit code 1.
 [[noreturn]] void StderrEngineFail(std::uint16_t status);
 
 // The reaction of the word processor: the engine's error window, one key, then the end of the

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "letters/engine_fail.hpp"
 
@@ -137,7 +138,7 @@ CacheEntry& GetPage(IndexFile& index, std::int32_t page) {
       return entry;
     }
   }
-  if (!PageInFile(index, page)) EngineFailWith(StatusDamagedPage);
+  if (!PageInFile(index, page)) EngineFailIn(index.file, StatusDamagedPage);
   const int slot = e.CacheOrder[0];
   CacheEntry& entry = e.PageCache[static_cast<std::size_t>(slot)];
   WriteBack(entry);
@@ -145,14 +146,16 @@ CacheEntry& GetPage(IndexFile& index, std::int32_t page) {
   entry.dirty = false;
   RecordRead(index.file, page, entry.image.data());
   Unpack(entry.image.data(), index.KeyLength);
-  if (!PageSound(index, entry.image.data())) EngineFailWith(StatusDamagedPage);
+  if (!PageSound(index, entry.image.data())) EngineFailIn(index.file, StatusDamagedPage);
   entry.owner = &index;
   entry.page = page;
   MakeMostRecent(slot);
   return entry;
 }
 
-// A fresh page; the caller fills the image (the rest keeps what the slot held).
+// A fresh page; the caller fills the image (the rest keeps what the slot held). A page at the end
+// of the file is written at once, so that growing the file (which a full disk refuses) never
+// comes after pages that point to it were rewritten.
 CacheEntry& NewPage(IndexFile& index) {
   EngineState& e = Engine();
   const int slot = e.CacheOrder[0];
@@ -160,8 +163,11 @@ CacheEntry& NewPage(IndexFile& index) {
   WriteBack(entry);
   entry.owner = nullptr;
   entry.dirty = false;
-  const std::int32_t page = RecordAllocate(index.file);
-  if (page > MaxPageNumber) EngineFailWith(StatusDamagedTree);
+  RecordFile& file = index.file;
+  if (file.FreeHead == NoRecord && file.RecordCount > MaxPageNumber) EngineFailIn(file, StatusIndexFull);
+  const std::int32_t page = RecordAllocate(file);
+  if (page > MaxPageNumber) EngineFailIn(file, StatusDamagedTree);
+  if (page == file.RecordCount - 1 && file.FreeHead == NoRecord) RecordFileGrow(file, page);
   entry.page = page;
   entry.owner = &index;
   MakeMostRecent(slot);
@@ -179,7 +185,7 @@ void CutKey(const IndexFile& index, std::string& key) {
 }
 
 PositionEntry& Push(IndexFile& index, std::int32_t page, std::int32_t item) {
-  if (index.PositionDepth >= MaxDepth) EngineFailWith(StatusDamagedTree);
+  if (index.PositionDepth >= MaxDepth) EngineFailIn(index.file, StatusDamagedTree);
   PositionEntry& top = index.PositionStack[static_cast<std::size_t>(index.PositionDepth++)];
   top = {page, item};
   return top;
@@ -233,7 +239,7 @@ struct Inserter {
       rising = MakeItem(ref, 0, key);
       return;
     }
-    if (level > MaxDepth) EngineFailWith(StatusDamagedTree);
+    if (level > MaxDepth) EngineFailIn(index.file, StatusDamagedTree);
     std::uint8_t* page = GetPage(index, r).image.data();
     const Bisection b = Bisect(page, key);
     if (b.found()) {
@@ -300,7 +306,7 @@ struct Remover {
   bool tooSmall = false;   // the page just changed fell below 10 items
 
   void RequireFilled(std::uint8_t* page) {
-    if (Used(page) < PageOrder) EngineFailWith(StatusDamagedPage);
+    if (Used(page) < PageOrder) EngineFailIn(index.file, StatusDamagedPage);
   }
 
   void Remove(std::int32_t r, int level) {
@@ -309,7 +315,7 @@ struct Remover {
       tooSmall = false;
       return;
     }
-    if (level > MaxDepth) EngineFailWith(StatusDamagedTree);
+    if (level > MaxDepth) EngineFailIn(index.file, StatusDamagedTree);
     CacheEntry& p = GetPage(index, r);
     std::uint8_t* page = p.image.data();
     if (r != index.root) RequireFilled(page);
@@ -335,7 +341,7 @@ struct Remover {
 
   // Brings the greatest key of subtree s up into item m of page r.
   void Replace(std::int32_t s, int level, std::int32_t r, int m) {
-    if (level > MaxDepth) EngineFailWith(StatusDamagedTree);
+    if (level > MaxDepth) EngineFailIn(index.file, StatusDamagedTree);
     CacheEntry& sEntry = GetPage(index, s);
     std::uint8_t* sPage = sEntry.image.data();
     RequireFilled(sPage);
@@ -428,6 +434,70 @@ struct Remover {
   }
 };
 
+
+// ---- the check at open ----
+
+// Walks the tree and the free list once, straight from the file: every page of the tree is
+// reached exactly once, all leaves lie on one level, keys ascend across pages too, and the free
+// list neither loops nor holds a page of the tree. Damaged pages, loops and pages shared by
+// several parents would otherwise lead the stepping astray (or on for minutes); the walk costs one
+// read of each page, from the in-memory copy of the file.
+struct Validator {
+  IndexFile& index;
+  std::vector<std::uint8_t> seen;   // per page: 1 in the tree, 2 on the free list
+  int leafLevel = 0;
+
+  [[noreturn]] void Damaged(std::uint16_t status) { EngineFailIn(index.file, status); }
+
+  // low and high (either may be null: no bound) are the parent keys around this subtree.
+  void Walk(std::int32_t r, int level, const std::string* low, const std::string* high) {
+    if (level > MaxDepth) Damaged(StatusDamagedTree);
+    if (!PageInFile(index, r)) Damaged(StatusDamagedPage);
+    if (seen[static_cast<std::size_t>(r)] != 0) Damaged(StatusDamagedTree);
+    seen[static_cast<std::size_t>(r)] = 1;
+    std::array<std::uint8_t, PageImageSize> image{};
+    RecordRead(index.file, r, image.data());
+    Unpack(image.data(), index.KeyLength);
+    std::uint8_t* page = image.data();
+    if (!PageSound(index, page)) Damaged(StatusDamagedPage);
+    const int used = Used(page);
+    if (low != nullptr && CompareKeys(KeyOf(ItemAt(page, 1)), *low) <= 0) Damaged(StatusDamagedTree);
+    if (high != nullptr && CompareKeys(KeyOf(ItemAt(page, used)), *high) >= 0) Damaged(StatusDamagedTree);
+    if (LeftChild(page) == 0) {
+      if (leafLevel == 0) leafLevel = level;
+      if (leafLevel != level) Damaged(StatusDamagedTree);
+      return;
+    }
+    // Keys and children are copied: the walk below reads other pages into other buffers.
+    std::vector<std::string> keys;
+    std::vector<std::int32_t> children{LeftChild(page)};
+    for (int i = 1; i <= used; ++i) {
+      keys.emplace_back(KeyOf(ItemAt(page, i)));
+      children.push_back(ChildOfItem(ItemAt(page, i)));
+    }
+    for (std::size_t c = 0; c < children.size(); ++c)
+      Walk(children[c], level + 1, c == 0 ? low : &keys[c - 1], c < keys.size() ? &keys[c] : high);
+  }
+
+  void WalkFreeList() {
+    RecordFile& file = index.file;
+    std::array<std::uint8_t, PageImageSize> image{};
+    for (std::int32_t n = file.FreeHead; n != NoRecord;) {
+      if (n < 1 || n >= file.RecordCount) EngineFailIn(file, StatusReadFailed);
+      if (seen[static_cast<std::size_t>(n)] != 0) Damaged(StatusDamagedTree);
+      seen[static_cast<std::size_t>(n)] = 2;
+      RecordRead(file, n, image.data());
+      n = GetInt32(image.data());
+    }
+  }
+};
+
+void ValidateIndex(IndexFile& index) {
+  Validator v{index, std::vector<std::uint8_t>(static_cast<std::size_t>(index.file.RecordCount), 0)};
+  if (index.root != 0) v.Walk(index.root, 1, nullptr, nullptr);
+  v.WalkFreeList();
+}
+
 }  // namespace
 
 IndexFile::~IndexFile() {
@@ -455,11 +525,19 @@ void IndexFileOpen(IndexFile& index, const std::string& name, int keyLength) {
   if (keyLength > MaxKeyLength || keyLength < 0) EngineFailWith(StatusKeyTooLong);
   RecordFileReadHeader(index.file, PageRecordSize(keyLength), StatusIndexSizeDiffers);
   const std::int32_t root = index.file.RootPage;
-  if (root != 0 && !(root >= 1 && root < index.file.RecordCount && root <= MaxPageNumber))
-    EngineFailWith(StatusDamagedHeader);
+  if (root != 0 && !(root >= 1 && root < index.file.RecordCount)) EngineFailIn(index.file, StatusReadFailed);
+  if (root > MaxPageNumber) EngineFailIn(index.file, StatusDamagedPage);
   index.KeyLength = static_cast<std::uint8_t>(keyLength);
   index.root = root;
   RecordFileMirror(index.file);   // pages are read again and again as the small cache turns over
+  ValidateIndex(index);
+}
+
+void IndexFlush(IndexFile& index) {
+  for (CacheEntry& entry : Engine().PageCache)
+    if (entry.owner == &index) WriteBack(entry);
+  index.file.RootPage = index.root;
+  RecordFileWriteHeader(index.file);
 }
 
 void IndexFileClose(IndexFile& index) {

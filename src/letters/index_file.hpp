@@ -45,10 +45,14 @@ struct IndexFile {
   ~IndexFile();
 };
 
-// Opens an existing index of key length k; EngineOk false when it cannot be opened.
+// Opens an existing index of key length k; EngineOk false when it cannot be opened. The whole tree
+// and free list are checked once (EngineFail on damage), so that later steps never loop.
 void IndexFileOpen(IndexFile& index, const std::string& name, int keyLength);
 // Writes back this index's dirty pages and the header, closes.
 void IndexFileClose(IndexFile& index);
+// Writes back this index's dirty pages and the header and keeps the file open, so that a change
+// reported as done is on disk.
+void IndexFlush(IndexFile& index);
 // Every operation that takes a key first cuts it to the key length in place.
 // Exact search: on success the key becomes the position and its record number is delivered.
 void IndexFind(IndexFile& index, std::int32_t& ref, std::string& key);

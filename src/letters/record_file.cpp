@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,7 +35,7 @@ long long Transfer(int fd, std::uint8_t* buffer, int count, off_t offset, bool w
 
 // The position of record n; a negative record number fails as the seek to it would.
 off_t RecordOffset(const RecordFile& handle, std::int32_t n) {
-  if (n < 0) EngineFailWith(EINVAL);
+  if (n < 0) EngineFailIn(handle, EINVAL);
   return static_cast<off_t>(n) * handle.RecordSize;
 }
 
@@ -74,6 +75,14 @@ void EngineCheck() {
 }
 
 void EngineFailWith(std::uint16_t status) {
+  EngineFailFile().clear();
+  Engine().EngineStatus = status;
+  EngineFail();
+}
+
+void EngineFailIn(const RecordFile& handle, std::uint16_t status) {
+  const std::size_t slash = handle.name.rfind('/');
+  EngineFailFile() = slash == std::string::npos ? handle.name : handle.name.substr(slash + 1);
   Engine().EngineStatus = status;
   EngineFail();
 }
@@ -84,6 +93,7 @@ void EngineInit() {
   e.memoryTaken = false;
   e.EngineOk = true;
   e.EngineStatus = 0;
+  EngineFailFile().clear();
   for (CacheEntry& slot : e.PageCache) slot = CacheEntry{};
   for (int i = 0; i < CacheSlots; ++i) e.CacheOrder[static_cast<std::size_t>(i)] = i;
   e.WorkBuffer.fill(0);
@@ -95,7 +105,14 @@ void RecordFileOpenOnly(RecordFile& handle, const std::string& name) {
   RecordFileDrop(handle);
   handle.FreeHead = handle.FreeCount = handle.RootPage = handle.RecordCount = 0;
   handle.RecordSize = 0;
-  const int fd = ::open(FindFileIgnoringCase(name).c_str(), O_RDWR | O_CLOEXEC);
+  handle.name = FindFileIgnoringCase(name);
+  int fd = ::open(handle.name.c_str(), O_RDWR | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {   // a directory is no card file
+    ::close(fd);
+    fd = -1;
+    errno = EISDIR;
+  }
   EngineState& e = Engine();
   e.EngineStatus = fd >= 0 ? 0 : static_cast<std::uint16_t>(errno);
   e.EngineOk = fd >= 0;
@@ -105,14 +122,15 @@ void RecordFileOpenOnly(RecordFile& handle, const std::string& name) {
 void RecordFileReadHeader(RecordFile& handle, int size, std::uint16_t sizeDiffersStatus) {
   EngineState& e = Engine();
   struct stat st {};
-  if (::fstat(handle.fd, &st) != 0) EngineFailWith(static_cast<std::uint16_t>(errno));
+  if (::fstat(handle.fd, &st) != 0) EngineFailIn(handle, static_cast<std::uint16_t>(errno));
   // The stored size is looked at first, so that a file of another record size is reported as
-  // such even when it is shorter than one record of the requested size.
+  // such even when it is shorter than one record of the requested size. A file too short for
+  // its header fails as the read of record 0 would.
   std::uint8_t header[HeaderBytes];
   if (st.st_size < HeaderBytes || ::pread(handle.fd, header, HeaderBytes, 0) != HeaderBytes)
-    EngineFailWith(StatusDamagedHeader);
-  if (GetUint16(header + 12) != size) EngineFailWith(sizeDiffersStatus);
-  if (st.st_size < size) EngineFailWith(StatusDamagedHeader);
+    EngineFailIn(handle, StatusReadFailed);
+  if (GetUint16(header + 12) != size) EngineFailIn(handle, sizeDiffersStatus);
+  if (st.st_size < size) EngineFailIn(handle, StatusReadFailed);
   handle.RecordSize = static_cast<std::uint16_t>(size);
   RecordRead(handle, 0, e.WorkBuffer.data());
   handle.FreeHead = GetInt32(&e.WorkBuffer[0]);
@@ -120,19 +138,19 @@ void RecordFileReadHeader(RecordFile& handle, int size, std::uint16_t sizeDiffer
   handle.RootPage = GetInt32(&e.WorkBuffer[8]);
   const long long count = st.st_size / size;
   handle.RecordCount = count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
-  if ((handle.FreeHead != NoRecord && !InFile(handle, handle.FreeHead)) || handle.FreeCount < 0)
-    EngineFailWith(StatusDamagedHeader);
+  if (handle.FreeHead != NoRecord && !InFile(handle, handle.FreeHead)) EngineFailIn(handle, StatusReadFailed);
+  if (handle.FreeCount < 0) EngineFailIn(handle, StatusDamagedHeader);
 }
 
 void RecordFileOpen(RecordFile& handle, const std::string& name, int size) {
   RecordFileOpenOnly(handle, name);
   if (!Engine().EngineOk) return;
-  if (size > MaxDataRecordSize) EngineFailWith(StatusRecordTooLong);
-  if (size < MinRecordSize) EngineFailWith(StatusRecordTooShort);
+  if (size > MaxDataRecordSize) EngineFailIn(handle, StatusRecordTooLong);
+  if (size < MinRecordSize) EngineFailIn(handle, StatusRecordTooShort);
   RecordFileReadHeader(handle, size, StatusDataSizeDiffers);
 }
 
-void RecordFileClose(RecordFile& handle) {
+void RecordFileWriteHeader(RecordFile& handle) {
   EngineState& e = Engine();
   e.WorkBuffer.fill(0);
   PutInt32(&e.WorkBuffer[0], handle.FreeHead);
@@ -140,12 +158,36 @@ void RecordFileClose(RecordFile& handle) {
   PutInt32(&e.WorkBuffer[8], handle.RootPage);
   PutUint16(&e.WorkBuffer[12], handle.RecordSize);
   RecordWrite(handle, 0, e.WorkBuffer.data());
+}
+
+void RecordFileClose(RecordFile& handle) {
+  EngineState& e = Engine();
+  RecordFileWriteHeader(handle);
   const int rc = ::close(handle.fd);
   handle.fd = -1;
   RecordFileDrop(handle);   // the mirror
-  e.EngineStatus = rc == 0 ? 0 : static_cast<std::uint16_t>(errno);
-  EngineCheck();
+  if (rc != 0) EngineFailIn(handle, static_cast<std::uint16_t>(errno));
+  e.EngineStatus = 0;
 }
+
+void RecordFileGrow(RecordFile& handle, std::int32_t n) {
+  struct stat st {};
+  if (::fstat(handle.fd, &st) != 0) EngineFailIn(handle, static_cast<std::uint16_t>(errno));
+  std::vector<std::uint8_t> zeros(handle.RecordSize, 0);
+  const off_t at = RecordOffset(handle, n);
+  if (Transfer(handle.fd, zeros.data(), handle.RecordSize, at, true) != handle.RecordSize) {
+    if (::ftruncate(handle.fd, st.st_size) != 0) {
+      // the file stays longer by a part of a record, which the next open does not count
+    }
+    EngineFailIn(handle, StatusWriteFailed);
+  }
+  if (handle.mirrored) {
+    const auto end = static_cast<std::size_t>(at + handle.RecordSize);
+    if (handle.mirror.size() < end) handle.mirror.resize(end, 0);
+  }
+}
+
+bool RecordFileLock(RecordFile& handle) { return ::flock(handle.fd, LOCK_EX | LOCK_NB) == 0; }
 
 void RecordFileDrop(RecordFile& handle) {
   if (handle.fd >= 0) ::close(handle.fd);
@@ -167,10 +209,10 @@ void RecordFileMirror(RecordFile& handle) {
 void RecordRead(RecordFile& handle, std::int32_t n, std::uint8_t* buffer) {
   const off_t at = RecordOffset(handle, n);
   if (handle.mirrored) {
-    if (at + handle.RecordSize > static_cast<off_t>(handle.mirror.size())) EngineFailWith(StatusReadFailed);
+    if (at + handle.RecordSize > static_cast<off_t>(handle.mirror.size())) EngineFailIn(handle, StatusReadFailed);
     std::memcpy(buffer, handle.mirror.data() + at, handle.RecordSize);
   } else if (Transfer(handle.fd, buffer, handle.RecordSize, at, false) != handle.RecordSize) {
-    EngineFailWith(StatusReadFailed);
+    EngineFailIn(handle, StatusReadFailed);
   }
   Engine().EngineStatus = 0;
 }
@@ -178,7 +220,7 @@ void RecordRead(RecordFile& handle, std::int32_t n, std::uint8_t* buffer) {
 void RecordWrite(RecordFile& handle, std::int32_t n, const std::uint8_t* buffer) {
   const off_t at = RecordOffset(handle, n);
   if (Transfer(handle.fd, const_cast<std::uint8_t*>(buffer), handle.RecordSize, at, true) != handle.RecordSize)
-    EngineFailWith(StatusWriteFailed);
+    EngineFailIn(handle, StatusWriteFailed);
   if (handle.mirrored) {
     const auto end = static_cast<std::size_t>(at + handle.RecordSize);
     if (handle.mirror.size() < end) handle.mirror.resize(end);
@@ -189,11 +231,11 @@ void RecordWrite(RecordFile& handle, std::int32_t n, const std::uint8_t* buffer)
 
 std::int32_t RecordAllocate(RecordFile& handle) {
   if (handle.FreeHead == NoRecord) {
-    if (handle.RecordCount == INT32_MAX) EngineFailWith(StatusWriteFailed);
+    if (handle.RecordCount == INT32_MAX) EngineFailIn(handle, StatusWriteFailed);
     return handle.RecordCount++;
   }
   const std::int32_t n = handle.FreeHead;
-  if (!InFile(handle, n)) EngineFailWith(StatusDamagedHeader);
+  if (!InFile(handle, n)) EngineFailIn(handle, StatusReadFailed);
   EngineState& e = Engine();
   RecordRead(handle, n, e.WorkBuffer.data());
   handle.FreeHead = GetInt32(&e.WorkBuffer[0]);
@@ -222,11 +264,12 @@ bool RecordFileCreate(const std::string& name, int size, std::int32_t rootPage) 
   PutUint16(&header[12], static_cast<std::uint16_t>(size));
   const bool ok = Transfer(fd, header.data(), length, 0, true) == length;
   const int saved = errno;
-  if (::close(fd) != 0 || !ok) {
-    errno = ok ? errno : (saved ? saved : EIO);
-    return false;
-  }
-  return true;
+  const bool closed = ::close(fd) == 0;
+  if (closed && ok) return true;
+  const int reason = !ok ? (saved ? saved : EIO) : errno;
+  ::unlink(name.c_str());   // an empty file of that name would block the next attempt
+  errno = reason;
+  return false;
 }
 
 }  // namespace letters

@@ -28,13 +28,18 @@ constexpr int PageOrder = 10;                         // a page other than the r
 constexpr int ItemSize = 4 + 4 + 1 + MaxKeyLength;    // Ref, Child, Key: 54 bytes
 constexpr int PageImageSize = 5 + PageItems * ItemSize;   // 1085
 constexpr int CacheSlots = 10;
-constexpr int CacheBytes = CacheSlots * PageImageSize;    // 10940
-constexpr int EngineMemory = CacheBytes + 2 * CacheSlots + WorkBufferSize;   // 12054
+// The memory the engine accounts for: ten cache slots of 1094 bytes (a page image of 1085 bytes
+// and its bookkeeping), the order table of 20 bytes and the work buffer.
+constexpr int CacheSlotMemory = 1094;
+constexpr int CacheMemory = CacheSlots * CacheSlotMemory;                       // 10940
+constexpr int OrderTableMemory = 2 * CacheSlots;                                // 20
+constexpr int EngineMemory = CacheMemory + OrderTableMemory + WorkBufferSize;   // 12054
 
 // An open record file. Fill it only through RecordFileOpen; it closes the descriptor (without
 // writing anything) when it goes away unclosed.
 struct RecordFile {
   int fd = -1;                   // operating-system file, -1 when closed
+  std::string name;              // as opened, named in failure reports
   std::int32_t FreeHead = 0;     // header fields as read from record 0 and kept up to date
   std::int32_t FreeCount = 0;
   std::int32_t RootPage = 0;
@@ -82,6 +87,8 @@ void EngineInit();
 void RecordFileOpen(RecordFile& handle, const std::string& name, int size);
 // Writes the header as record 0 and closes.
 void RecordFileClose(RecordFile& handle);
+// Writes the header as record 0 and keeps the file open.
+void RecordFileWriteHeader(RecordFile& handle);
 // Reads or writes record n (RecordSize bytes).
 void RecordRead(RecordFile& handle, std::int32_t n, std::uint8_t* buffer);
 void RecordWrite(RecordFile& handle, std::int32_t n, const std::uint8_t* buffer);
@@ -96,6 +103,16 @@ void RecordFileOpenOnly(RecordFile& handle, const std::string& name);
 void RecordFileReadHeader(RecordFile& handle, int size, std::uint16_t sizeDiffersStatus);
 void EngineCheck();   // EngineFail when EngineStatus is not 0
 [[noreturn]] void EngineFailWith(std::uint16_t status);
+// The same, naming the file at fault in the failure report.
+[[noreturn]] void EngineFailIn(const RecordFile& handle, std::uint16_t status);
+
+// Appends record n = RecordCount as a record of zero bytes, so that a later write of it never has
+// to grow the file; on failure the file keeps its length and the engine fails with 101.
+void RecordFileGrow(RecordFile& handle, std::int32_t n);
+
+// An exclusive advisory lock on the open file, without waiting; false when another process holds
+// it (or locks are not possible there).
+bool RecordFileLock(RecordFile& handle);
 
 // Keeps a copy of the whole file in memory for reads; writes still go to the file at once.
 // Nothing happens for a file above MaxMirrorBytes.
@@ -109,7 +126,8 @@ void RecordFileDrop(RecordFile& handle);
 // ignoring ASCII case (card files come from DOS), else the name itself.
 std::string FindFileIgnoringCase(const std::string& name);
 
-// Creates a new, empty record file (header only); false with errno set when it cannot.
+// Creates a new, empty record file (header only); false with errno set when it cannot, and then
+// no file of that name is left behind.
 bool RecordFileCreate(const std::string& name, int size, std::int32_t rootPage = 0);
 
 // Little-endian fields.

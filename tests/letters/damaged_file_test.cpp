@@ -43,6 +43,17 @@ void WriteDeepIndex(const std::string& path) {
   cardtest::WriteBytes(path, bytes);
 }
 
+// A page appended to the index whose free-list link names itself, made the head of the free list.
+void AppendSelfLinkedFreePage(const std::string& path) {
+  std::vector<std::uint8_t> bytes = cardtest::ReadBytes(path);
+  const auto page = static_cast<std::int32_t>(bytes.size() / static_cast<std::size_t>(PageSize));
+  bytes.resize(bytes.size() + static_cast<std::size_t>(PageSize), 0);
+  letters::PutInt32(&bytes[static_cast<std::size_t>(PageAt(page))], page);
+  letters::PutInt32(&bytes[0], page);
+  letters::PutInt32(&bytes[4], 1);
+  cardtest::WriteBytes(path, bytes);
+}
+
 struct Damage {
   const char* name;
   std::function<void(const std::string& base)> damage;
@@ -79,16 +90,33 @@ TEST_F(DamagedFileTest, EveryKindOfDamageEndsInItsStatus) {
   const auto tag = [](const std::string& b) { return b + ".TAG"; };
   const std::vector<Damage> cases = {
       {"undamaged", [](const std::string&) {}, 0},
-      {"index shorter than its header", [&](const std::string& b) { Truncate(adr(b), 50); }, letters::StatusDamagedHeader},
+      {"index shorter than its header", [&](const std::string& b) { Truncate(adr(b), 50); }, letters::StatusReadFailed},
       {"index cut inside its last page",
        [&](const std::string& b) { Truncate(adr(b), static_cast<long>(cardtest::ReadBytes(adr(b)).size()) - PageSize + 100); },
        letters::StatusDamagedPage},
-      {"data file shorter than its header", [](const std::string& b) { Truncate(b + ".DAT", 10); }, letters::StatusDamagedHeader},
+      {"data file shorter than its header", [](const std::string& b) { Truncate(b + ".DAT", 10); }, letters::StatusReadFailed},
       {"data file cut before its last cards", [](const std::string& b) { Truncate(b + ".DAT", 807L * 40); },
        letters::StatusRecordOutside},
-      {"root page outside the file", [&](const std::string& b) { cardtest::PatchInt32(adr(b), 8, 500); }, letters::StatusDamagedHeader},
+      {"root page outside the file", [&](const std::string& b) { cardtest::PatchInt32(adr(b), 8, 500); }, letters::StatusReadFailed},
       {"free list head outside the file", [&](const std::string& b) { cardtest::PatchInt32(adr(b), 0, 77); },
-       letters::StatusDamagedHeader},
+       letters::StatusReadFailed},
+      {"negative free count", [&](const std::string& b) { cardtest::PatchInt32(adr(b), 4, -2); }, letters::StatusDamagedHeader},
+      {"free list head on a page of the tree", [&](const std::string& b) { cardtest::PatchInt32(tag(b), 0, RootOf(tag(b))); },
+       letters::StatusDamagedTree},
+      {"a free page that points at itself", [&](const std::string& b) { AppendSelfLinkedFreePage(tag(b)); },
+       letters::StatusDamagedTree},
+      {"all children of the root on one page", [&](const std::string& b) {
+         const std::int32_t root = RootOf(adr(b));
+         const std::int32_t first = cardtest::ReadInt32(adr(b), PageAt(root) + 1);
+         for (int i = 1; i <= cardtest::ReadBytes(adr(b))[static_cast<std::size_t>(PageAt(root))]; ++i)
+           cardtest::PatchInt32(adr(b), ItemAt(root, i) + 4, first);
+       },
+       letters::StatusDamagedTree},
+      {"a key pointing at another card", [&](const std::string& b) {
+         const std::int32_t other = cardtest::ReadInt32(adr(b), ItemAt(1, 5));
+         cardtest::PatchInt32(adr(b), ItemAt(1, 4), other);
+       },
+       letters::StatusWrongCard},
       {"item count above 20", [&](const std::string& b) { cardtest::PatchBytes(adr(b), PageAt(RootOf(adr(b))), {25}); },
        letters::StatusDamagedPage},
       {"item count 0", [&](const std::string& b) { cardtest::PatchBytes(adr(b), PageAt(RootOf(adr(b))), {0}); },
@@ -115,7 +143,7 @@ TEST_F(DamagedFileTest, EveryKindOfDamageEndsInItsStatus) {
       {"tree deeper than 6 levels", [&](const std::string& b) { WriteDeepIndex(adr(b)); }, letters::StatusDamagedTree},
       {"tag leaf with too few items for a removal", [&](const std::string& b) { cardtest::PatchBytes(tag(b), PageAt(1), {3}); },
        letters::StatusDamagedPage},
-      {"tag index shorter than its header", [&](const std::string& b) { Truncate(tag(b), 5); }, letters::StatusDamagedHeader},
+      {"tag index shorter than its header", [&](const std::string& b) { Truncate(tag(b), 5); }, letters::StatusReadFailed},
   };
   std::vector<std::string> codes, marked;
   for (int n = 1; n <= CardCount; ++n) codes.push_back(cardtest::NumberKey(n));
@@ -127,7 +155,11 @@ TEST_F(DamagedFileTest, EveryKindOfDamageEndsInItsStatus) {
     cardtest::MakeCardFile(base, codes, marked);
     c.damage(base);
     letters::EngineInit();
+    const std::vector<std::uint8_t> tagBefore = cardtest::ReadBytes(tag(base));
     EXPECT_EQ(cardtest::FailStatus([&] { UseCardFile(base); }), c.status);
+    if (c.status != 0 && c.status != letters::StatusDamagedPage) {   // found before anything is written
+      EXPECT_EQ(cardtest::ReadBytes(tag(base)), tagBefore);
+    }
     const std::vector<std::string> problems = letters::kartei::CheckCardFile(base);
     if (c.status == 0) {
       EXPECT_EQ(problems, std::vector<std::string>{});

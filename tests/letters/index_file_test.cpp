@@ -1,8 +1,10 @@
 #include "letters/index_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 #include <optional>
 #include <random>
@@ -452,6 +454,50 @@ TEST_F(IndexTest, TheCacheKeepsTheTenLastUsedPagesAndNewPagesKeepTheirSlotsBytes
   const long firstUnused = 5 + letters::ItemSize;   // after item 1
   ASSERT_EQ(static_cast<long>(created.size()), 2 * size);
   EXPECT_TRUE(std::equal(created.begin() + size + firstUnused, created.end(), a.begin() + evicted * size + firstUnused));
+  Open();
+}
+
+// ---- a full disk ----
+
+// The file-size limit of the process for as long as it lives; SIGXFSZ ignored so that a write
+// beyond it fails with EFBIG as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = SIG_DFL;
+};
+
+// A split needs a new page at the end of the file; when the file cannot grow, the engine stops
+// before any page that would point at the new one is written, so every earlier key stays.
+TEST_F(IndexTest, AFileThatCannotGrowLeavesTheTreeAsItWas) {
+  InsertAll(Keys(1, 20));
+  Close();
+  Open();
+  {
+    FileSizeLimit limit(static_cast<rlim_t>(FileLength()));
+    EXPECT_EQ(cardtest::FailStatus([&] { Insert(NumberKey(21)); }), letters::StatusWriteFailed);
+  }
+  letters::RecordFileDrop(index.file);   // the program ends here: nothing more is written
+  letters::EngineInit();
+  std::map<std::string, std::int32_t> model;
+  for (const std::string& key : Keys(1, 20)) model[key] = static_cast<std::int32_t>(key.size());
+  const letters::kartei::IndexCheck check = letters::kartei::CheckIndexFile(path, k);
+  EXPECT_EQ(check.problems, std::vector<std::string>{});
+  const std::vector<std::pair<std::string, std::int32_t>> expected(model.begin(), model.end());
+  EXPECT_EQ(check.keys, expected);
   Open();
 }
 

@@ -1,13 +1,19 @@
 #include "letters/kartei/kartei.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
 #include "card_test_support.hpp"
+#include "letters/card_file.hpp"
 
 namespace {
 
@@ -133,6 +139,13 @@ TEST_F(KarteiTest, CheckReportsEachProblemOnALine) {
          cardtest::WriteBytes(b + ".TAG", bytes);
        },
        {"KUNDEN.TAG: Seite 2 ist weder im Baum noch in der Freiliste"}},
+      {"field longer than its maximum", [](const std::string& b) { cardtest::PatchBytes(b + ".DAT", 807 + 440, {14}); },
+       {"KUNDEN.DAT: Satz 1 („A“): Feld Bankleitzahl ist 14 Zeichen lang (höchstens 10)"}},
+      {"a directory in place of a file", [](const std::string& b) {
+         std::filesystem::remove(b + ".TAG");
+         std::filesystem::create_directory(b + ".TAG");
+       },
+       {"KUNDEN.TAG: ist keine gewöhnliche Datei (ein Verzeichnis?)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,6 +159,93 @@ TEST_F(KarteiTest, CheckReportsEachProblemOnALine) {
     for (const std::string& line : c.lines) EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("in der Kartei"), std::string::npos);
   }
+}
+
+TEST_F(KarteiTest, ADirectoryAsCsvIsRefusedAndLeavesNothing) {
+  std::filesystem::create_directory(dir.Path("csv"));
+  const Result r = Run({"import", base, dir.Path("csv")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("ist ein Verzeichnis"), std::string::npos) << r.err;
+  EXPECT_FALSE(AnyFile());
+}
+
+// Typed amounts come back as typed, not with the binary rounding of the stored real.
+TEST_F(KarteiTest, ExportedAmountsAreTheTypedAmounts) {
+  ASSERT_EQ(Import("MatchCode,Betrag,Summe\nA,12.34,\"1234567,89\"\nB,0.1,-7.05\n").code, 0);
+  const Result r = Run({"export", base});
+  EXPECT_NE(r.out.find("\nA,,,,,,,,,,,,,,,,,,12.34,1234567.89,,\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nB,,,,,,,,,,,,,,,,,,0.1,-7.05,,\n"), std::string::npos) << r.out;
+}
+
+// A second writer (the program with the card list open, or another tool run) holds the lock:
+// the tool says so and changes nothing.
+TEST_F(KarteiTest, ALockedCardFileIsNotWritten) {
+  ASSERT_EQ(Import("MatchCode\nA\nB\n").code, 0);
+  const int other = ::open((base + ".DAT").c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  const std::vector<std::uint8_t> tagBefore = cardtest::ReadBytes(base + ".TAG");
+  const Result r = Run({"mark", base, "A"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("wird gerade von einem anderen Programm benutzt"), std::string::npos) << r.err;
+  EXPECT_EQ(cardtest::ReadBytes(base + ".TAG"), tagBefore);
+  ::close(other);
+  EXPECT_EQ(Run({"mark", base, "A"}).code, 0);
+  EXPECT_EQ(Run({"list", base}).out, "*\tA\n \tB\n");
+}
+
+// An import that fails while writing its files (a full disk) leaves none of them, so that the
+// next import is not blocked by an empty card file.
+TEST_F(KarteiTest, AnImportThatCannotWriteLeavesNoFile) {
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 100;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const Result failed = Import("MatchCode\nA\n");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(failed.code, 1);
+  EXPECT_NE(failed.err.find("KUNDEN.DAT kann nicht angelegt werden"), std::string::npos) << failed.err;
+  EXPECT_FALSE(AnyFile());
+  EXPECT_EQ(Import("MatchCode\nA\n").code, 0);
+}
+
+// Marking and unmarking with a data file that cannot be written (a size limit, as on a full disk):
+// the engine stops before either file changes, and every earlier mark stays.
+TEST_F(KarteiTest, AFullDiskDuringMarkingKeepsEveryMark) {
+  std::string csv = "MatchCode,Markierung\n";
+  for (int n = 1; n <= 25; ++n) csv += cardtest::NumberKey(n) + (n % 2 ? ",*\n" : ",\n");
+  ASSERT_EQ(Import(csv).code, 0);
+  const std::string before = Run({"list", base}).out;
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;   // below the last cards of the data file
+  setrlimit(RLIMIT_FSIZE, &small);
+  for (const char* command : {"mark", "unmark"}) {
+    SCOPED_TRACE(command);
+    const std::string key = cardtest::NumberKey(std::string(command) == "mark" ? 24 : 23);
+    EXPECT_EQ(cardtest::FailStatus([&] { Run({command, base, key}); }), letters::StatusWriteFailed);
+    letters::RecordFileDrop(letters::Cards().CardData);   // the tool ends here
+    letters::RecordFileDrop(letters::Cards().CardIndex.file);
+    letters::RecordFileDrop(letters::Cards().TagIndex.file);
+    letters::EngineInit();
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(Run({"list", base}).out, before);
+  EXPECT_EQ(Run({"check", base}).code, 0);
+}
+
+// The engine's failure report names the file at fault.
+TEST_F(KarteiTest, EngineFailuresNameTheFile) {
+  ASSERT_EQ(Import("MatchCode\nA\nB\n").code, 0);
+  cardtest::PatchBytes(base + ".ADR", 1085, {25});   // item count of the only page
+  letters::SetEngineFailHandler({});
+  EXPECT_EXIT(Run({"list", base}), ::testing::ExitedWithCode(1), "Kartei-Fehler 1007 in KUNDEN.ADR: Indexdatei beschädigt");
 }
 
 TEST_F(KarteiTest, UsageErrorsAndHelp) {

@@ -56,7 +56,7 @@ TEST_F(RecordFileTest, BadSizesEndInTheirStatus) {
          letters::IndexFileOpen(index, p, 30);
        },
        1004},
-      {"shorter than its header", 0, [](auto& f, auto& p) { letters::RecordFileOpen(f, p, 807); }, letters::StatusDamagedHeader},
+      {"shorter than its header", 0, [](auto& f, auto& p) { letters::RecordFileOpen(f, p, 807); }, letters::StatusReadFailed},
   };
   for (const OpenFailure& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,7 +113,13 @@ TEST_F(RecordFileTest, CloseWritesTheHeaderAndZeroesTheRestOfRecordZero) {
   EXPECT_EQ(cardtest::ReadBytes(path), expected);
 }
 
+// 10 940 bytes for the cache, 20 for the order table, 1 094 for the work buffer.
 TEST_F(RecordFileTest, EngineInitNeedsItsMemory) {
+  ASSERT_EQ(letters::EngineMemory, 12054);
+  platform::HeapSetBudget(12053);
+  EXPECT_EQ(cardtest::FailStatus([] { letters::EngineInit(); }), letters::StatusNoMemory);
+  platform::HeapSetBudget(12054);
+  EXPECT_EQ(cardtest::FailStatus([] { letters::EngineInit(); }), 0);
   platform::HeapSetBudget(letters::EngineMemory - 1);
   EXPECT_EQ(cardtest::FailStatus([] { letters::EngineInit(); }), letters::StatusNoMemory);
   platform::HeapSetBudget(platform::DefaultHeapBudget);

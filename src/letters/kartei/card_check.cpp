@@ -2,6 +2,7 @@
 #include "letters/kartei/card_check.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -39,7 +40,13 @@ std::string ShortName(const std::string& path) {
 bool LoadRecordFile(const std::string& path, int recordSize, RawFile& file, std::vector<std::string>& problems) {
   file.name = ShortName(path);
   file.recordSize = recordSize;
-  std::ifstream in(FindFileIgnoringCase(path), std::ios::binary);
+  const std::string found = FindFileIgnoringCase(path);
+  std::error_code error;
+  if (std::filesystem::exists(found, error) && !std::filesystem::is_regular_file(found, error)) {
+    problems.push_back(file.name + ": ist keine gewöhnliche Datei (ein Verzeichnis?)");
+    return false;
+  }
+  std::ifstream in(found, std::ios::binary);
   if (!in) {
     problems.push_back(file.name + ": Datei fehlt oder kann nicht gelesen werden");
     return false;
@@ -92,6 +99,17 @@ void ListCapped(std::vector<std::string>& problems, const std::string& before, c
     if (++found <= Shown) problems.push_back(before + std::to_string(n) + after);
   }
   if (found > Shown) problems.push_back(before.substr(0, before.find(':')) + ": … und " + std::to_string(found - Shown) + " weitere");
+}
+
+// Every text field's length byte within the field's size.
+void CheckFieldLengths(const AddressRecord& card, const std::string& where, std::vector<std::string>& problems) {
+  for (const FieldLayout& f : AddressLayout) {
+    if (f.type == FieldType::Real) continue;
+    const int length = card.bytes[static_cast<std::size_t>(f.offset)];
+    if (length > f.maxLength)
+      problems.push_back(where + ": Feld " + f.name + " ist " + std::to_string(length) + " Zeichen lang (höchstens " +
+                         std::to_string(f.maxLength) + ")");
+  }
 }
 
 struct TreeWalk {
@@ -221,6 +239,7 @@ std::vector<std::string> CheckCardFile(const std::string& base) {
     std::copy_n(data.Record(ref), AddressRecordSize, card.bytes.begin());
     if (card.MatchCode() != key)
       problems.push_back(adr + ": " + shown + " verweist auf Satz " + std::to_string(ref) +  " mit MatchCode " + Quoted(card.MatchCode()));
+    CheckFieldLengths(card, data.name + ": Satz " + std::to_string(ref) + " (" + shown + ")", problems);
   }
   ListCapped(problems, data.name + ": Satz ", " ist weder im Index noch in der Freiliste", data.count,
              [&](std::int32_t n) { return !data.freeRecords.count(n) && !keyOfRecord.count(n); });

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -99,10 +100,12 @@ std::optional<double> ParseAmount(std::string value) {
   return result;
 }
 
+// A 6-byte real holds about 11 significant decimal digits; more would show the binary rounding
+// (12.339999999996508 for a typed 12.34).
 std::string AmountText(double value) {
   char buffer[64];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return ec == std::errc() ? std::string(buffer, end) : "0";
+  std::snprintf(buffer, sizeof buffer, "%.11g", value);
+  return buffer;
 }
 
 // One field of a CSV row into the card; a problem line when the value does not fit.
@@ -168,8 +171,21 @@ bool OpenCards(const std::string& base, std::ostream& err) {
   Cards().DataFileName = base;
   CardFileOpen();
   if (Engine().EngineOk) return true;
-  err << Program << ": Kartei " << base << " konnte nicht geöffnet werden: " << std::strerror(Engine().EngineStatus) << "\n";
+  if (Cards().LockedElsewhere)
+    err << Program << ": die Kartei " << base << " wird gerade von einem anderen Programm benutzt; bitte später noch einmal\n";
+  else
+    err << Program << ": Kartei " << base << " konnte nicht geöffnet werden: " << std::strerror(Engine().EngineStatus) << "\n";
   return false;
+}
+
+// A readable plain file; a message naming it when it is not.
+bool ReadableFile(const std::string& name, std::ostream& err) {
+  std::error_code error;
+  if (std::filesystem::is_directory(name, error)) {
+    err << Program << ": " << name << " ist ein Verzeichnis, keine CSV-Datei\n";
+    return false;
+  }
+  return true;
 }
 
 int Import(const std::string& base, const std::string& csvName, std::ostream& err) {
@@ -178,6 +194,7 @@ int Import(const std::string& base, const std::string& csvName, std::ostream& er
     err << Program << ": die Kartei " << base << " gibt es schon (" << existing << "); nichts geschrieben\n";
     return ExitFailure;
   }
+  if (!ReadableFile(csvName, err)) return ExitFailure;
   std::ifstream in(csvName, std::ios::binary);
   if (!in) {
     err << Program << ": " << csvName << " kann nicht gelesen werden: " << std::strerror(errno) << "\n";
