@@ -9,6 +9,8 @@
 
 #include "app/info_box.hpp"
 #include "app/menu_table.hpp"
+#include "app/setup.hpp"
+#include "app/startup.hpp"
 #include "editor/editor_loop.hpp"
 #include "editor/editor_state.hpp"
 #include "editor/line_store.hpp"
@@ -24,6 +26,7 @@
 #include "platform/window_kit.hpp"
 #include "print/print_settings.hpp"
 #include "ui/colours.hpp"
+#include "ui/help_viewer.hpp"
 #include "ui/keyboard.hpp"
 #include "ui/menu.hpp"
 #include "ui/windows.hpp"
@@ -43,21 +46,8 @@ constexpr int SetupItemLength = 15;               // switch items of the Setup m
 constexpr int AutoSaveWidth = 4;
 constexpr int DateColumn = 73;                    // where the clock stands
 constexpr int BarClearColumns = 72;               // row 1 up to the bar separator
-constexpr int HelpOnHelp = 88;                    // Alt-H: the page about the help itself
 constexpr char EscChar = '\x1B';
 constexpr KeyCode KeyShiftF3 = platform::KeyShiftF1 + 2;
-
-// Setup items whose text shows a setting.
-enum SetupItem : int {
-  SetupShadow = 6,
-  SetupClock = 7,
-  SetupRows = 10,
-  SetupAutoSave = 11,
-  SetupJustify = 12,
-  SetupAutoForm = 13,
-  SetupSaver = 14,
-  SetupShowPage = 15,
-};
 
 MainMenuState FreshState() {
   MainMenuState state;
@@ -140,11 +130,12 @@ void NewDocument() {
 
 void Quit() { TheState.QuitRequested = true; }
 
+void NotImplemented() { ui::ShowMessage(Cp("Funktion noch nicht implementiert!")); }
+
 void PrintBlockCommand() {
   if (const auto& print = editor::Hooks().PrintBlock) print();
+  else NotImplemented();
 }
-
-void NotImplemented() { ui::ShowMessage(Cp("Funktion noch nicht implementiert!")); }
 
 void TakeAddressData() {
   if (letters::Cards().CurrentAddress.MatchCode().empty()) {
@@ -213,8 +204,7 @@ constexpr MenuAction Dispatch[] = {
     {MenuLetter, 3, TakeAddressData},
     // 6/4 CardFileCommand (1), 6/5 as 2/6, 6/6 EditSenderLine,
     // 6/7 "Name der Daten-Datei:" for MergeDataFile (60 characters)
-    // 7/1 … 7/15 SetupAction (item) of the setup options
-    {MenuSetup, 16, InfoBox},
+    // 7/1 … 7/16: SetupAction (item), see DispatchMenuItem
 };
 
 // Menus whose items leave the menu on the screen afterwards.
@@ -263,7 +253,7 @@ constexpr HotKey HotKeys[] = {
     {KeyShiftF3, [](int, int) { ui::SelectMenuItem(MenuText, 8); }},
     {platform::KeyAltF3, [](int, int) { ui::SelectMenuItem(MenuText, 3); }},
     {platform::KeyAltX, [](int, int) { ui::SelectMenuItem(MenuText, 10); }},
-    {platform::KeyAltH, [](int, int) { ShowHelp(HelpOnHelp, HelpOnHelp); }},
+    {platform::KeyAltH, [](int, int) { ShowHelp(ui::HelpOnHelp, ui::HelpOnHelp); }},
     {platform::KeyAltF9, [](int, int) { ToggleRowsWhileMenuOpen(); }},
     {platform::KeyShiftF10, [](int, int) { InfoBox(); }},
 };
@@ -302,6 +292,7 @@ void RefreshMenu() {
 }
 
 void DispatchMenuItem(int menu, int item) {
+  if (menu == MenuSetup) return SetupAction(item);
   for (const MenuAction& entry : Dispatch) {
     if (entry.menu != menu || entry.item != item) continue;
     // The editor menus go on in the editor; their box goes before the command draws.
@@ -346,9 +337,10 @@ void MenuHotKey(KeyCode& key, int menu, int item) {
 }
 
 void ShowHelp(int menu, int item) {
-  // SetHelpFile (Startup().HelpName) and ShowHelpPage (menu, item) of the help viewer
-  (void)menu;
-  (void)item;
+  const std::string& name = Startup().HelpName;
+  ui::HelpBox& box = ui::TheHelpBox();
+  box.SetHelpFile(files::FindExisting(name).value_or(name));
+  box.ShowHelpPage(menu, item);
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "app/info_box.hpp"
 #include "app/main_menu.hpp"
@@ -28,9 +29,13 @@
 #include "platform/heap_budget.hpp"
 #include "platform/terminal_backend.hpp"
 #include "platform/window_kit.hpp"
+#include "ui/ascii_table.hpp"
+#include "ui/calendar.hpp"
 #include "ui/colours.hpp"
 #include "ui/console_notes.hpp"
+#include "ui/editor_help.hpp"
 #include "ui/fatal_error.hpp"
+#include "ui/help_viewer.hpp"
 #include "ui/keyboard.hpp"
 #include "ui/line_input.hpp"
 #include "ui/menu.hpp"
@@ -93,6 +98,22 @@ void StartClock() {
   if (ui::Keyboard().ClockOn) ui::ClockInstall();
 }
 
+// The ASCII table on the editor's AsciiChar: the chosen character, nothing after Esc.
+std::optional<std::uint8_t> ChooseFromAsciiTable() {
+  std::uint8_t c = editor::Ed().AsciiChar;
+  if (!ui::ChooseChar(c, ui::TheAsciiTable())) return std::nullopt;
+  return c;
+}
+
+// KeyCode 1 anywhere: the chosen character becomes AsciiChar (255, the paragraph mark, as a
+// blank) and is typed.
+std::optional<std::uint8_t> PickAsciiChar() {
+  const std::optional<std::uint8_t> chosen = ChooseFromAsciiTable();
+  if (!chosen) return std::nullopt;
+  editor::Ed().AsciiChar = *chosen == 255 ? ' ' : *chosen;
+  return editor::Ed().AsciiChar;
+}
+
 // The editor keys that reach other subsystems: the editor itself includes none of them.
 void ConnectEditor() {
   editor::EditorHooks& hooks = editor::Hooks();
@@ -103,7 +124,9 @@ void ConnectEditor() {
   hooks.SaveBlock = files::SaveBlock;
   hooks.ChoosePick = files::ChoosePick;
   hooks.ChooseAnyFile = files::ChooseKeyFile;
-  hooks.ShowHelp = [] { ShowHelp(88, 88); };
+  hooks.ShowHelp = [] { ShowHelp(ui::HelpOnHelp, ui::HelpOnHelp); };
+  hooks.EditorHelp = ui::ShowEditorHelp;
+  hooks.ChooseAsciiChar = ChooseFromAsciiTable;
   hooks.InfoBox = InfoBox;
   hooks.RequestQuit = [] { MainMenu().QuitRequested = true; };
 }
@@ -145,6 +168,8 @@ void InitModules() {
   letters::CardFileStartup();
   letters::Cards().hint = [](std::string_view text) { ui::HintShow(text); };
   files::PopupInit();
+  ui::InstallCalendarHook();
+  ui::Keyboard().CharPicker = PickAsciiChar;
   ConnectEditor();
   ui::Keyboard().IdleHook = files::RecoveryIdle;
 }

@@ -16,7 +16,6 @@ namespace editor {
 namespace {
 
 constexpr std::string_view SelfCopyText = "Block kann nicht in sich selbst kopiert werden!";
-constexpr std::string_view TooManyLinesText = "Kein Platz: der Text hätte mehr als 9999 Zeilen!";
 constexpr std::string_view FrameQuestion = "Rahmen in dem markierten Block erstellen?";
 
 bool EndsParagraph(const TextLine& line) { return line.find(HardReturn) != std::string::npos; }
@@ -36,7 +35,8 @@ void SetWholeLineMarks(int first, int last) {
   doc.BlockEndCol = WholeLineEndCol;
 }
 
-// Every line of the block gets `fill` in the block's columns.
+// Every line of the block gets `fill` in the block's columns; a store refused for lack of memory
+// ends the fill there (each line is whole: filled or as it was).
 void FillColumns(char fill) {
   const LineStoreState& doc = Doc();
   const int first = doc.BlockBeginCol, width = doc.BlockEndCol - doc.BlockBeginCol + 1;
@@ -45,8 +45,17 @@ void FillColumns(char fill) {
     work = GetLine(n);
     work.replace(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(width),
                  static_cast<std::size_t>(width), fill);
-    StoreLine(n, work);
+    if (!StoreLine(n, work)) return;
   }
+}
+
+// At most the bytes that lines first … last can grow by when text is written up to column col
+// (a paragraph end pushed behind it included). Cheap: only the stored sizes are read.
+std::int64_t GrowthUpTo(int first, int last, int col) {
+  const std::int64_t most = std::min(col + 1, MaxLineLen) + 2;
+  std::int64_t growth = 0;
+  for (int n = first; n <= last; ++n) growth += std::max<std::int64_t>(0, most - LineBytes(n));
+  return growth;
 }
 
 // Whole lines in front of the cursor line; the block may lie above or below it.
@@ -77,7 +86,14 @@ bool TransferLines(BlockPlace& p, bool move) {
   // The lines the document needs once the copy stands in front of the cursor line.
   const int lastText = LastTextLine();
   const int needed = (p.curLine <= lastText ? lastText : p.curLine - 1) + count;
-  if (needed > MaxLines || !InsertLines(p.curLine, count)) {
+  if (needed > MaxLines) {
+    ShowEditorMessage({std::string(TooManyLinesText)});
+    return false;
+  }
+  std::int64_t copyBytes = 0;
+  for (int s = p.beginLine; s <= p.endLine; ++s) copyBytes += LineBytes(s);
+  if (!RoomToGrow(copyBytes)) return false;
+  if (!InsertLines(p.curLine, count)) {
     ShowEditorMessage({std::string(TooManyLinesText)});
     return false;
   }
@@ -98,11 +114,14 @@ bool TransferLines(BlockPlace& p, bool move) {
 // Cells of a column block onto the cells at the cursor. All source cells are read before any
 // is written, which gives the result of visiting the cells in the order that never overwrites
 // an unread source cell; cells whose target lies behind column 140 or line 9999 stay untouched.
-void TransferColumns(BlockPlace& p, bool move) {
+// False (nothing changed) when the store may lack the memory: a move stopped half-way would lose
+// the cells taken from their place.
+bool TransferColumns(BlockPlace& p, bool move) {
   const int colShift = p.curCol - p.beginCol, lineShift = p.curLine - p.beginLine;
   const int lastSourceCol = std::min(p.endCol, MaxLineLen - colShift);
   const int lastSourceLine = std::min(p.endLine, MaxLines - lineShift);
   if (lastSourceCol >= p.beginCol && lastSourceLine >= p.beginLine) {
+    if (!RoomToGrow(GrowthUpTo(p.curLine, lastSourceLine + lineShift, lastSourceCol + colShift))) return false;
     const auto from = static_cast<std::size_t>(p.beginCol - 1);
     const auto width = static_cast<std::size_t>(lastSourceCol - p.beginCol + 1);
     // The source cells, one row of `width` characters per source line.
@@ -137,6 +156,7 @@ void TransferColumns(BlockPlace& p, bool move) {
   p.endLine = std::min(p.curLine + p.endLine - p.beginLine, MaxLines);
   p.beginCol = p.curCol;
   p.beginLine = p.curLine;
+  return true;
 }
 
 void CopyOrMove(bool move) {
@@ -245,9 +265,9 @@ bool TransferBlock(BlockPlace& place, bool move) {
   if (place.beginCol > place.endCol || place.beginLine > place.endLine) return false;
   if (place.beginCol == WholeLineBeginCol && place.endCol == WholeLineEndCol) return TransferLines(place, move);
   EditorWaitOpen();
-  TransferColumns(place, move);
+  const bool done = TransferColumns(place, move);
   EditorWaitClose();
-  return true;
+  return done;
 }
 
 void FrameBlock() {
@@ -256,6 +276,7 @@ void FrameBlock() {
   const LineStoreState& doc = Doc();
   const int top = doc.BlockBeginLine, bottom = doc.BlockEndLine;
   const int left = doc.BlockBeginCol, right = doc.BlockEndCol;
+  if (!RoomToGrow(GrowthUpTo(top, bottom, right))) return;   // never half a frame
   SetChar(left, top, FrameTopLeft);
   SetChar(right, top, FrameTopRight);
   SetChar(left, bottom, FrameBottomLeft);

@@ -58,7 +58,8 @@ struct BlockPlace {
 // A whole-line block goes in front of the cursor line as lines, which then holds the copy's first
 // line in column 1; a column block is laid cell by cell with its top-left cell on the cursor, cells
 // behind column 140 or line 9999 are left out. A whole-line copy or move that would need more
-// than 9999 lines is refused with a message before anything changes. Returns false when refused.
+// than 9999 lines, and a copy or move the store may lack the memory for, is refused with a
+// message before anything changes. Returns false when refused.
 bool TransferBlock(BlockPlace& place, bool move);
 
 }  // namespace editor

@@ -121,6 +121,7 @@ void EditorPass() {
   ed.WrappedThisPass = false;
   const int document = Doc().DocumentsBegun;
   const int shifts = Doc().LineShifts;
+  const int refused = Doc().StoresRefused;
   if (ed.CurLine > ed.TopLine + platform::ScreenRows() - 4) ScrollDown();
   if (ed.CurLine < ed.TopLine) ScrollUp();
   ReadNextKey();
@@ -128,6 +129,8 @@ void EditorPass() {
   if (ed.EditKey != NotTypedCode && ed.EditKey != LeaveEditorKey && ed.EditKey != 0) {
     TypeChar(static_cast<char>(ed.EditKey));
   }
+  // Memory is short: a file being typed in stops at once instead of a message for every key.
+  if (Doc().StoresRefused != refused && KeyFilePlaying()) StopKeyFile();
   Clamp();
   UpdateScrollCol();
   if (Doc().DocumentsBegun != document) {

@@ -13,7 +13,8 @@
 namespace editor {
 
 // Operations of other parts of the program that editor keys call. The application sets them at
-// start-up; a slot left empty makes its key do nothing.
+// start-up; a slot left empty makes its key do nothing, except that help, the ASCII table and
+// block printing say "Funktion noch nicht implementiert!" until they are connected.
 struct EditorHooks {
   std::function<void()> QuickSave;              // F2 and auto-save: save under DocName
   std::function<bool()> WarnUnsaved;            // before a load: offer to save changes; false

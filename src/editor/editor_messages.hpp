@@ -8,6 +8,10 @@
 
 namespace editor {
 
+// Texts that several commands show.
+constexpr std::string_view MemoryFullText = "Textspeicher voll!";
+constexpr std::string_view TooManyLinesText = "Der Text hätte mehr als 9999 Zeilen!";
+
 struct EditorMessageHooks {
   // Shows one message box holding the given lines (UTF-8) and waits for the user.
   std::function<void(const std::vector<std::string>& lines)> Show;

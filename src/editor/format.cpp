@@ -259,12 +259,12 @@ bool FormatBlock(int& beginCol, int& beginLine, int& endCol, int& endLine, bool 
     return false;
   }
   if (!StoreHasRoom(buffers, count, first, last)) {
-    if (!quiet) ShowEditorMessage({"Textspeicher voll!"});
+    if (!quiet) ShowEditorMessage({std::string(MemoryFullText)});
     return false;
   }
   const int old = last - first + 1;
   if (count > old && (first + count - 1 > MaxLines || !InsertLines(last + 1, count - old))) {
-    if (!quiet) ShowEditorMessage({"Der Text hätte mehr als 9999 Zeilen!"});
+    if (!quiet) ShowEditorMessage({std::string(TooManyLinesText)});
     return false;
   }
   if (count < old) DeleteLines(first, old - count);
@@ -290,30 +290,34 @@ TextLine CompressAtMargin(std::string_view line) { return LineCompress(line, Ed(
 TextLine JustifyAtMargins(std::string_view line) { return LineJustify(line, Ed().LeftMargin, Ed().RightMargin); }
 TextLine CentreAtMargins(std::string_view line) { return LineCentre(line); }
 
-// Applies transform to line n unless that would cut text off; false when refused.
-bool TransformLine(int n, LineTransform transform) {
+enum class Transformed { Done, WouldCut, NoMemory };
+
+// Applies transform to line n unless that would cut text off or the store refuses it.
+Transformed TransformLine(int n, LineTransform transform) {
   const TextLine before = GetLine(n);
   const TextLine after = transform(before);
-  if (NonBlankCount(after) != NonBlankCount(before)) return false;
-  if (after != before) StoreLine(n, after);
-  return true;
+  if (NonBlankCount(after) != NonBlankCount(before)) return Transformed::WouldCut;
+  if (after != before && !StoreLine(n, after)) return Transformed::NoMemory;
+  return Transformed::Done;
 }
 
 void TransformCursorLine(LineTransform transform) {
   const EditorState& ed = Ed();
-  if (!TransformLine(ed.CurLine, transform)) {
-    platform::WarnBeep();
-    return;
-  }
-  RedrawLine(ed.CurLine);
+  const Transformed result = TransformLine(ed.CurLine, transform);
+  if (result == Transformed::WouldCut) platform::WarnBeep();
+  if (result == Transformed::Done) RedrawLine(ed.CurLine);
 }
 
+// A line that would be cut is left out with a beep at the end; a refused store (the store has
+// shown its message) ends the run.
 void TransformBlockLines(LineTransform transform) {
   if (!BlockExists()) return;
   EditorWaitOpen();
   bool refused = false;
   for (int n = Doc().BlockBeginLine; n <= Doc().BlockEndLine; ++n) {
-    if (!TransformLine(n, transform)) refused = true;
+    const Transformed result = TransformLine(n, transform);
+    if (result == Transformed::NoMemory) break;
+    if (result == Transformed::WouldCut) refused = true;
   }
   EditorWaitClose();
   if (refused) platform::WarnBeep();

@@ -10,8 +10,9 @@
 #include "editor/line_store.hpp"
 #include "platform/backend.hpp"
 #include "platform/codepage.hpp"
-#include "platform/signals.hpp"
 #include "platform/screen.hpp"
+#include "platform/signals.hpp"
+#include "platform/terminal_backend.hpp"
 #include "ui/windows.hpp"
 
 namespace editor {
@@ -89,6 +90,7 @@ bool StartKeyFile(std::string_view osPath) {
 bool KeyFilePlaying() { return !Ed().KeysFromKeyboard; }
 
 std::optional<platform::KeyEvent> NextKeyFileKey() {
+  platform::CheckTermination();   // a long file never reads a key from the terminal
   EditorState& ed = Ed();
   for (;;) {
     const int c = ed.KeyFile.is_open() ? ed.KeyFile.get() : std::char_traits<char>::eof();

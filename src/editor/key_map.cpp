@@ -45,6 +45,16 @@ void CallHook(const Hook& hook, Args... args) {
   if (hook) hook(args...);
 }
 
+// Keys of parts of the program that are not connected yet say so instead of doing nothing;
+// filling their hook connects them.
+constexpr std::string_view NotConnectedText = "Funktion noch nicht implementiert!";
+
+template <typename Hook, typename... Args>
+void CallHookOrSay(const Hook& hook, Args... args) {
+  if (hook) hook(args...);
+  else ShowEditorMessage({std::string(NotConnectedText)});
+}
+
 void CentreOnCursor() { Ed().TopLine = CentreTop(Ed().CurLine); }
 
 TextLine CursorLine() { return GetLine(Ed().CurLine); }
@@ -123,10 +133,10 @@ void PrefixOKey() { PrefixO(0); }
 void UpperWord() { CaseWord(true); }
 void LowerWord() { CaseWord(false); }
 
-void HelpPage() { CallHook(Hooks().ShowHelp); }
+void HelpPage() { CallHookOrSay(Hooks().ShowHelp); }
 
 void EditorHelp() {
-  CallHook(Hooks().EditorHelp);
+  CallHookOrSay(Hooks().EditorHelp);
   DrawFrame();
 }
 
@@ -156,8 +166,9 @@ void TypeInFile() {
 }
 
 void ChooseAsciiChar() {
-  if (!Hooks().ChooseAsciiChar) return;
-  const std::optional<std::uint8_t> chosen = Hooks().ChooseAsciiChar();
+  const auto& choose = Hooks().ChooseAsciiChar;
+  if (!choose) return CallHookOrSay(choose);
+  const std::optional<std::uint8_t> chosen = choose();
   if (chosen) Ed().AsciiChar = *chosen == AsciiBlank ? ' ' : *chosen;
 }
 
@@ -214,7 +225,7 @@ const Binding EditKeys[] = {
 
 // ---- ^K ----
 
-void PrintBlockKey() { CallHook(Hooks().PrintBlock); }
+void PrintBlockKey() { CallHookOrSay(Hooks().PrintBlock); }
 void LoadBlockKey() { CallHook(Hooks().LoadBlock); }
 void SaveBlockKey() { CallHook(Hooks().SaveBlock); }
 

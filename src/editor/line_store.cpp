@@ -14,6 +14,7 @@
 #include "editor/editor_state.hpp"
 #include "editor/editor_messages.hpp"
 #include "platform/heap_budget.hpp"
+#include "platform/terminal_backend.hpp"
 
 namespace editor {
 
@@ -57,6 +58,12 @@ std::size_t NormalisedText(std::string_view text, std::array<char, MaxLineLen>& 
   auto length = static_cast<std::size_t>(TextLength(std::string_view(buf.data(), text.size())));
   if (length < MaxLineLen) buf[length++] = HardReturn;   // a full line loses its marker
   return length;
+}
+
+// Every refusal is told: a command stops at its first one, so the user sees one message per command.
+void ReportStoreRefused() {
+  ++Doc().StoresRefused;
+  ShowEditorMessage({std::string(MemoryFullText)});
 }
 
 void RaiseLastLine(int n) { Doc().LastLine = std::max(Doc().LastLine, n); }
@@ -106,6 +113,7 @@ TextLine GetLine(int n) {
 bool LineIsBlank(int n) { return !ValidLine(n) || !Slot(n); }
 
 bool StoreLine(int n, std::string_view text) {
+  platform::CheckTermination();
   if (!ValidLine(n)) return false;
   LineStoreState& doc = Doc();
   const bool hadText = static_cast<bool>(Slot(n));
@@ -117,13 +125,14 @@ bool StoreLine(int n, std::string_view text) {
     LowerLastLineFrom(n);
     return true;
   }
-  // The reserve is tested as if the old text were given back; a refused store keeps the old text.
+  // The reserve is tested as if the old text were given back; a text that needs no more memory
+  // than the line holds is always taken (deleting must work when memory is short), and a refused
+  // store keeps the old text.
   const std::int64_t oldSize = hadText ? Slot(n)[0] : 0;
   const auto size = static_cast<std::int64_t>(length) + BlockHeaderBytes;
-  const bool fits = platform::HeapLargestFree() + oldSize >= MemoryReserve;
+  const bool fits = size <= oldSize || platform::HeapLargestFree() + oldSize >= MemoryReserve;
   if (!fits) {
-    if (!doc.MemFullShown) ShowEditorMessage({"Textspeicher voll!"});
-    doc.MemFullShown = true;
+    ReportStoreRefused();
   } else {
     if (oldSize != size) {   // a block of the same size is written over in place
       ReleaseLine(n);
@@ -134,7 +143,6 @@ bool StoreLine(int n, std::string_view text) {
     block[0] = static_cast<std::uint8_t>(size);
     block[1] = static_cast<std::uint8_t>(length);
     std::copy(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(length), block.get() + BlockHeaderBytes);
-    doc.MemFullShown = false;
     doc.TextSaved = false;
   }
   RaiseLastLine(n);
@@ -224,12 +232,20 @@ void DeleteLines(int start, int count) {
   if (hadBlock && doc.BlockBeginLine > doc.BlockEndLine) ClearBlockMarks();
 }
 
-void SetChar(int col, int n, char ch) {
-  if (col < 1 || col > MaxLineLen) return;
+bool SetChar(int col, int n, char ch) {
+  if (col < 1 || col > MaxLineLen) return true;
   TextLine& work = Doc().WorkLine;
   work = GetLine(n);
   work[static_cast<std::size_t>(col - 1)] = ch;
-  StoreLine(n, work);
+  return StoreLine(n, work);
+}
+
+std::int64_t LineBytes(int n) { return LineIsBlank(n) ? 0 : Slot(n)[0]; }
+
+bool RoomToGrow(std::int64_t bytes) {
+  if (bytes <= 0 || platform::HeapLargestFree() - bytes >= MemoryReserve) return true;
+  ReportStoreRefused();
+  return false;
 }
 
 int TextLength(std::string_view line) {

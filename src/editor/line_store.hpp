@@ -29,7 +29,8 @@ struct LineStoreState {
   std::vector<std::unique_ptr<std::uint8_t[]>> Slots;
   int LastLine = 1;          // no line above it holds text; never below 1
   bool TextSaved = true;     // no unsaved changes
-  bool MemFullShown = false; // "Textspeicher voll!" shown for the current shortage
+  int StoresRefused = 0;     // counts stores refused for lack of memory: a command compares it
+                             //   before and after a step to learn that it must stop
   int BlockBeginLine = 2;    // block marks: a block exists when begin <= end in
   int BlockBeginCol = 2;     //   lines and in columns; columns 1 … 140 make a
   int BlockEndLine = 1;      //   whole-line block
@@ -51,9 +52,17 @@ void ClearDocument();
 // Line n padded to 140 columns; BlankLine for an empty slot or n outside 1 … 9999.
 TextLine GetLine(int n);
 // Replaces line n (1 … 9999) by text: cut to 140, trailing blanks dropped, one marker at the
-// end if it held any. When the heap reserve would be broken nothing is stored (the line keeps
-// what it held), "Textspeicher voll!" is shown once per shortage and the result is false.
+// end if it held any. When the text needs more memory than the line holds and the heap reserve
+// would be broken, nothing is stored (the line keeps what it held), "Textspeicher voll!" is shown
+// and the result is false. A termination signal that arrived ends the program here, so that a
+// command storing many lines never keeps it from its rescue file.
 bool StoreLine(int n, std::string_view text);
+// Bytes line n takes in the store: its length plus the block header; 0 when blank.
+std::int64_t LineBytes(int n);
+// True when the store can grow by bytes and keep its reserve. Otherwise shows "Textspeicher
+// voll!", counts a refused store and is false: a command that changes many lines asks first and
+// changes all of them or none.
+bool RoomToGrow(std::int64_t bytes);
 // Hands line src's block to line dest (dest's old text is released); src becomes empty.
 void MoveLine(int src, int dest);
 // Opens count blank lines at line at; block marks at or below at move down with the text.
@@ -65,8 +74,8 @@ void DeleteLines(int start, int count);
 // Lines first … last − 1 change places so that line middle becomes line first (a rotation of
 // slot references: no text is copied, the document does not grow). Block marks stay.
 void RotateLines(int first, int middle, int last);
-// Sets column col (1 … 140) of line n to ch through WorkLine.
-void SetChar(int col, int n, char ch);
+// Sets column col (1 … 140) of line n to ch through WorkLine; false when the store was refused.
+bool SetChar(int col, int n, char ch);
 
 // True when line n holds no text (cheap: no copy).
 bool LineIsBlank(int n);

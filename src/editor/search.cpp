@@ -176,7 +176,7 @@ void ReplaceAll(const ReplaceQuestion& ask) {
       // (blanks replaced in the blanks behind the text) must not be found over and over.
       from = col + static_cast<int>(s.ReplaceBy.size());
       if (*replaced == view && s.ReplaceBy.empty()) from = behind;
-      StoreLine(n, *replaced);
+      if (!StoreLine(n, *replaced)) return;   // memory is short: the store has said so, the run ends
       view = GetLine(n);
     }
   }

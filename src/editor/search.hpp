@@ -49,7 +49,8 @@ using ReplaceQuestion = std::function<ReplaceAnswer(int line, int col)>;
 
 // Replaces ReplaceText by ReplaceBy from the cursor line (line 1 with G) to LastLine, asking
 // `ask` for every occurrence unless the options hold N. Inserted text is never searched again;
-// a replacement that would push text past column 140 is left out with a beep.
+// a replacement that would push text past column 140 is left out with a beep. A replacement the
+// store refuses for lack of memory ends the run ("Textspeicher voll!").
 void ReplaceAll(const ReplaceQuestion& ask);
 
 // ^QA: asks for the word, the replacement and the options (Esc in any ends it), then replaces,

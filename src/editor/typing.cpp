@@ -63,13 +63,23 @@ void ShowCursorRow() {
   }
 }
 
+// Column of the paragraph-end marker in a line, 0 when the line has none.
+int MarkerColumn(const TextLine& line) {
+  const std::size_t at = line.find(HardReturn);
+  return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+}
+
 // How the word being typed moves to a new line.
 struct WrapPlan {
-  bool wraps = false;   // false: nothing to wrap, or the wrap could not keep all text
+  bool needed = false;  // text stands left of the word: the word must go to a new line
+  bool wraps = false;   // false: not needed, or the wrap could not keep all text
   int wordCol = 0;      // first column of the word being typed (k)
+  bool markerAlone = false;   // the new line holds only the paragraph end
   TextLine above;       // the line left behind
   TextLine below;       // the new line: the word and what follows it, from LeftMargin
 };
+
+enum class WrapResult { NotNeeded, Wrapped, Refused };
 
 WrapPlan PlanWrap(const TextLine& line, int curCol) {
   WrapPlan plan;
@@ -78,11 +88,17 @@ WrapPlan PlanWrap(const TextLine& line, int curCol) {
   while (k > 0 && !IsBlank(line[Index(k)])) --k;
   ++k;
   plan.wordCol = k;
-  if (BlankUpTo(line, k - 1) || ed.CurLine >= MaxLines) return plan;
+  if (BlankUpTo(line, k - 1)) return plan;
+  plan.needed = true;
+  if (ed.CurLine >= MaxLines) return plan;   // no line 10000 to wrap into
   const int end = TextLength(line);
   const std::string tail = k <= end ? line.substr(Index(k), static_cast<std::size_t>(end - k + 1)) : std::string();
   if (ed.LeftMargin - 1 + static_cast<int>(tail.size()) > MaxLineLen) return plan;
   plan.below = std::string(Index(ed.LeftMargin), ' ') + tail;
+  // A blank typed behind the paragraph end wraps with nothing to carry: the end goes along, and
+  // the cursor behind it types into LeftMargin.
+  plan.markerAlone = tail.empty() && line.find(HardReturn) != std::string::npos;
+  if (plan.markerAlone) plan.below += HardReturn;
   plan.below.resize(MaxLineLen, ' ');
   plan.above = line;
   std::fill(plan.above.begin() + static_cast<std::ptrdiff_t>(Index(k)), plan.above.end(), ' ');
@@ -95,19 +111,26 @@ WrapPlan PlanWrap(const TextLine& line, int curCol) {
   return plan;
 }
 
-bool ApplyWrap(const WrapPlan& plan) {
+WrapResult ApplyWrap(const WrapPlan& plan) {
   EditorState& ed = Ed();
-  if (!plan.wraps || !InsertLines(ed.CurLine + 1, 1)) return false;
+  if (!plan.needed) return WrapResult::NotNeeded;
+  // A full document has no line to open: the wrap is refused, as the character must be.
+  if (!plan.wraps || !InsertLines(ed.CurLine + 1, 1)) return WrapResult::Refused;
   // The new line first: when memory is short nothing may be cut from the line above.
   if (!StoreLine(ed.CurLine + 1, plan.below) || !StoreLine(ed.CurLine, plan.above)) {
     DeleteLines(ed.CurLine + 1, 1);
-    return false;
+    return WrapResult::Refused;
   }
   ++ed.CurLine;
-  ed.CurCol = ed.CurCol + ed.LeftMargin - plan.wordCol;
+  ed.CurCol = ed.CurCol + ed.LeftMargin - plan.wordCol + (plan.markerAlone ? 1 : 0);
   ed.WrappedThisPass = true;
   RedrawText();
-  return true;
+  return WrapResult::Wrapped;
+}
+
+WrapResult WrapCursorLine() {
+  const EditorState& ed = Ed();
+  return ApplyWrap(PlanWrap(GetLine(ed.CurLine), ed.CurCol));
 }
 
 // The line without trailing blanks followed by next; false when the result passes column 140.
@@ -157,22 +180,40 @@ void TypeChar(char c) {
   ed.CurCol = std::clamp(ed.CurCol, 1, MaxLineLen);
   const int col = ed.CurCol;
   const TextLine before = GetLine(ed.CurLine);
+  // Behind or onto the paragraph end the text goes on as if the marker were not there: its cell
+  // is no extra blank, no character replaces it, and it comes back behind the last character.
+  const int marker = MarkerColumn(before);
+  const bool atEnd = marker != 0 && col >= marker;
+  const int at = atEnd && col > marker ? col - 1 : col;   // where c lands
   TextLine typed = before;
+  if (atEnd) typed[Index(marker)] = ' ';
   if (ed.OverwriteMode) {
-    typed[Index(col)] = c;
-  } else if (!InsertKeepingAll(typed, col, std::string(1, c))) {
+    typed[Index(at)] = c;
+  } else if (!InsertKeepingAll(typed, at, std::string(1, c))) {
     platform::WarnBeep();
     return;
   }
-  const bool wrapColumn = col == ed.RightMargin;
-  // In column 140 the cursor could not move on: the character is only taken with a wrap.
-  if (col == MaxLineLen && !(wrapColumn && PlanWrap(typed, col + 1).wraps)) {
+  if (atEnd) {
+    const int end = TextLength(typed);
+    if (end >= MaxLineLen) {   // no column left for the paragraph end
+      platform::WarnBeep();
+      return;
+    }
+    typed[Index(end + 1)] = HardReturn;
+  }
+  const bool full = at == MaxLineLen;   // in column 140 the cursor could not move on
+  const bool wrapColumn = at == ed.RightMargin;
+  if (full && !(wrapColumn && PlanWrap(typed, at + 1).wraps)) {
     platform::WarnBeep();
     return;
   }
   if (!StoreLine(ed.CurLine, typed)) return;
-  ed.CurCol = col + 1;
-  if (wrapColumn && !WordWrap() && col == MaxLineLen) {
+  // At the paragraph end the cursor stands on the marker behind a typed character; a typed blank
+  // is not stored there, so the cursor stands behind the marker, where the next character lands
+  // one column further left.
+  ed.CurCol = !atEnd ? col + 1 : c == ' ' ? at + 2 : at + 1;
+  const WrapResult wrap = wrapColumn ? WrapCursorLine() : WrapResult::NotNeeded;
+  if (wrap == WrapResult::Refused || (full && wrap != WrapResult::Wrapped)) {
     StoreLine(ed.CurLine, before);
     ed.CurCol = col;
     platform::WarnBeep();
@@ -181,10 +222,7 @@ void TypeChar(char c) {
   ShowCursorRow();
 }
 
-bool WordWrap() {
-  const EditorState& ed = Ed();
-  return ApplyWrap(PlanWrap(GetLine(ed.CurLine), ed.CurCol));
-}
+bool WordWrap() { return WrapCursorLine() == WrapResult::Wrapped; }
 
 void NewLine() {
   EditorState& ed = Ed();

@@ -6,7 +6,9 @@
 namespace editor {
 
 // Types c at the cursor (insert or overwrite); a character typed into the right margin column
-// wraps the word being typed to the next line.
+// wraps the word being typed to the next line, and is refused with the warning beep when the
+// word cannot go (line 9999, a full document). Typed behind or onto a paragraph end, c lands as
+// if the marker were not there and the marker stays behind it; no character replaces a marker.
 void TypeChar(char c);
 // Moves the word the cursor is in (or behind) to a new line at LeftMargin and justifies the line
 // left behind when Justify is on. Nothing happens when only blanks stand left of that word; false

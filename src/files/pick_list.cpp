@@ -2,6 +2,7 @@
 #include "files/pick_list.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -47,8 +48,28 @@ std::string MenuField(std::string text, std::size_t width) {
   return text;
 }
 
-// Reads the file into the table. Nothing (and no message) when there is no file; reported when
-// one exists but cannot be read or has the wrong size.
+// A damaged list is moved aside once, so that it is reported once and a fresh list can start.
+constexpr std::string_view DamagedListExtension = ".PBK";
+constexpr std::string_view TextKeptAside = " konnte nicht gelesen werden, gesichert als ";
+bool damageReported = false;   // a list that could not be moved aside is reported only once
+
+// Keeps the damaged file under the name with ".PBK" (replacing an older one) and says so; false
+// when it cannot be renamed (then it stays untouched, reported once per run).
+bool MoveDamagedAside(const std::string& real) {
+  std::string aside = StripExtension(real) + std::string(DamagedListExtension);
+  if (std::optional<std::string> existing = FindExisting(aside)) aside = *existing;
+  if (::rename(OsPath(real).c_str(), OsPath(aside).c_str()) == 0) {
+    ReportFileError(real, std::string(TextKeptAside) + FileNameOnly(aside));
+    return true;
+  }
+  if (!damageReported) ReportFileError(real, TextNotRead);
+  damageReported = true;
+  return false;
+}
+
+// Reads the file into the table. Missing: no file, or an empty one (the next update writes a new
+// list). A file that cannot be read or has the wrong size is moved aside and reported (Missing
+// then); Failed when it could not be moved: it is left as it is and not overwritten.
 enum class ReadResult { Read, Missing, Failed };
 ReadResult ReadPickFile(PickTable& table) {
   std::optional<std::string> real = FindExisting(PickFilePath());
@@ -56,13 +77,13 @@ ReadResult ReadPickFile(PickTable& table) {
   std::ifstream in(OsPath(*real), std::ios::binary);
   std::string bytes;
   if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  std::optional<PickTable> parsed;
-  if (in.bad() || !(parsed = ParsePickFile(bytes))) {
-    ReportFileError(PickFilePath(), TextNotRead);
-    return ReadResult::Failed;
+  const bool readable = in.is_open() && !in.bad();
+  if (readable && bytes.empty()) return ReadResult::Missing;
+  if (std::optional<PickTable> parsed = ParsePickFile(bytes); readable && parsed) {
+    table = *parsed;
+    return ReadResult::Read;
   }
-  table = *parsed;
-  return ReadResult::Read;
+  return MoveDamagedAside(*real) ? ReadResult::Missing : ReadResult::Failed;
 }
 
 PickState CurrentState() {

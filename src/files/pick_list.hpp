@@ -73,10 +73,12 @@ std::string PickFilePath();
 
 // After a load or save of the whole document: records name with the editing state; after a load
 // the state saved with a known document is restored; a new document saved asks for its
-// recognition text. A pick list that cannot be read or written is reported; the document stays.
+// recognition text. A damaged pick list is reported, kept as WORTMAL.PBK and a fresh one started;
+// one that cannot be written is reported. The document stays as it is.
 void PickUpdate(std::string_view name, PickMode mode);
 
-// Shows the list; the chosen document's name, or Esc as a one-character string.
+// Shows the list; the chosen document's name, or Esc as a one-character string. Without a list
+// (none, an empty file, a damaged one moved aside) "Keine Pick-Liste gefunden!".
 std::string ChoosePick();
 
 // Where the pick menu opens (its top-left corner); moving the menu moves it for next time.

@@ -77,7 +77,10 @@ std::string OfferedName(const std::string& name) {
 // The name to save under: DocName, or what the user enters. Nothing when cancelled.
 std::optional<std::string> AskFileToWrite(bool ask, bool block, SaveForm form) {
   std::string name = block ? std::string() : editor::Ed().DocName;
-  if (!ask && name != NewDocName) return name;
+  // A document named by a mask (the program started on "*.TXT") names no single file: it is
+  // refused as the prompt refuses it, and a name is asked for.
+  if (!ask && HasWildcard(name)) ReportFileError(name, TextNotSaved);
+  else if (!ask && name != NewDocName) return name;
   std::string prompt = std::string(block ? "Block" : "Text") + " speichern";
   const std::string offered = OfferedName(name);
   name = offered;
@@ -146,18 +149,16 @@ bool ReadWholeFile(std::string_view name, std::string& bytes, bool& truncated, s
 }
 
 ReadOutcome ReadIntoDocument(std::string_view bytes, int at, bool insert) {
-  editor::LineStoreState& doc = editor::Doc();
   ReadOutcome out;
   TextReader reader(bytes);
-  doc.MemFullShown = false;   // only a shortage met by this read stops it
   int n = at;
-  while (reader.HasMore() && n <= editor::MaxLines && !doc.MemFullShown) {
+  while (reader.HasMore() && n <= editor::MaxLines) {
     if (insert && !editor::InsertLines(n, 1)) break;
     std::string_view line = reader.Next();
     if (reader.LastWasCut()) ++out.cut;
     out.longest = std::max(out.longest, static_cast<int>(line.size()));
-    editor::StoreLine(n, line);
-    if (doc.MemFullShown) {
+    if (!editor::StoreLine(n, line)) {   // memory is short: the read stops here
+      if (insert) editor::DeleteLines(n, 1);
       out.complete = false;
       return out;
     }

@@ -127,6 +127,23 @@ bool HeadlessBackend::KeyWaiting() {
   return !queue_.empty() || decoder_.Pending();
 }
 
+void HeadlessBackend::Pause(int ms) {
+  std::int64_t left = ms;
+  while (left > 0 && queue_.empty() && !decoder_.Pending()) {
+    if (script_.empty() || script_.front().kind != ScriptEntry::Kind::Wait) {
+      clock_.Advance(left);
+      return;
+    }
+    ScriptEntry& wait = script_.front();
+    const std::int64_t step = std::min(left, wait.waitMs);
+    clock_.Advance(step);
+    left -= step;
+    wait.waitMs -= step;
+    decoder_.Tick(clock_.NowMs());
+    if (wait.waitMs <= 0) TakeImmediate();
+  }
+}
+
 void HeadlessBackend::FlushKeys() {
   queue_.clear();
   decoder_.Reset();

@@ -63,7 +63,10 @@ class HeadlessBackend final : public Backend {
   bool HasColours() override { return colours_; }
   void Invalidate() override { ++invalidations_; }
   bool HasMouse() override { return mouse_; }
-  void Pause(int ms) override { clock_.Advance(ms); }
+  // Lets time pass as the script says: a Wait entry is used up, and the keys behind it are
+  // typed during the pause (it ends early then); keys scripted without a Wait in front of them
+  // are typed after it.
+  void Pause(int ms) override;
 
   void SetSize(TerminalSize size) { size_ = size; }
   void SetColours(bool on) { colours_ = on; }

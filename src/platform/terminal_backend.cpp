@@ -415,4 +415,9 @@ void RestoreTerminal() {
 
 bool TerminalIsOpen() { return g_open != nullptr; }
 
+void CheckTermination() {
+  if (g_open == nullptr) return;
+  if (const int sig = TerminationSignal()) throw TerminationRequest(sig);
+}
+
 }  // namespace platform

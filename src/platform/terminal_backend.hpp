@@ -59,5 +59,9 @@ class TerminalBackend final : public Backend {
 // handler calls it before it prints to standard output.
 void RestoreTerminal();
 bool TerminalIsOpen();
+// Throws TerminationRequest when a termination signal has arrived while the terminal is open.
+// Work that runs long without reading a key (storing many lines, playing a key file) calls it,
+// so that a signal still ends the program in order.
+void CheckTermination();
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "platform/backend.hpp"
 #include "platform/clock.hpp"
@@ -63,15 +64,39 @@ int Random(int below) { return std::uniform_int_distribution<int>(0, below - 1)(
 
 void DrawClock() { platform::ScreenPut(ClockCol, ClockRow, ClockText(), state.ClockAttr); }
 
-// Calls a hook unless it is running already; the flag is cleared on every way out.
-void RunHook(const std::function<void()>& hook, bool& running) {
-  if (!hook || running) return;
+// Calls the calendar unless it is running already; the flag is cleared on every way out.
+void RunCalendar() {
+  if (!state.CalendarHook || state.CalendarRunning) return;
   struct Guard {
     bool& flag;
     ~Guard() { flag = false; }
-  } guard{running};
-  running = true;
-  hook();
+  } guard{state.CalendarRunning};
+  state.CalendarRunning = true;
+  state.CalendarHook();
+}
+
+// The character the picker chose, or nothing (no picker, already open, cancelled, or 0).
+std::optional<KeyCode> PickCharacter() {
+  if (!state.CharPicker || state.CharPickerRunning) return std::nullopt;
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{state.CharPickerRunning};
+  state.CharPickerRunning = true;
+  const std::optional<std::uint8_t> chosen = state.CharPicker();
+  if (!chosen || *chosen == 0) return std::nullopt;
+  return *chosen;
+}
+
+// The idle step, never entered twice (it may itself read nothing, but a hook could show a box).
+void RunIdleHook() {
+  if (state.IdleHookRunning) return;
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{state.IdleHookRunning};
+  state.IdleHookRunning = true;
+  state.IdleHook(SteadyMs() - state.lastKeyMs);
 }
 
 // Presents the screen and waits for the next event, ticking the clock and the idle timer.
@@ -81,7 +106,7 @@ KeyEvent WaitForEvent() {
     if (state.ClockInstalled) DrawClock();
     backend.Present(platform::TheScreen());
     if (auto event = backend.ReadKey(ReaderWakeMs)) return *event;
-    if (state.IdleHook) RunHook([] { state.IdleHook(SteadyMs() - state.lastKeyMs); }, state.IdleHookRunning);
+    if (state.IdleHook) RunIdleHook();
     if (state.ScreenSaverOn && TimerElapsed(IdleTimer, ScreenSaverSeconds)) ScreenSaver();
   }
 }
@@ -126,9 +151,12 @@ KeyCode ReadKeyCode() {
       continue;
     }
     if (event.code == platform::KeyCtrlF6 && !event.typed && state.CalendarEnabled) {
-      RunHook(state.CalendarHook, state.CalendarRunning);
+      RunCalendar();
     } else if (event.code == platform::KeyCtrlA) {
-      RunHook(state.CharPicker, state.CharPickerRunning);
+      if (const std::optional<KeyCode> chosen = PickCharacter()) {
+        state.keyTyped = true;
+        return *chosen;
+      }
     }
     return event.code;
   }
@@ -150,6 +178,16 @@ void WaitKeyNoMove() {
 }
 
 void FlushKeys() { platform::TheBackend().FlushKeys(); }
+
+void DropKeysFor(int ms) {
+  platform::Clock& clock = platform::TheClock();
+  const std::int64_t end = clock.NowMs() + ms;
+  for (std::int64_t left = ms; left > 0; left = end - clock.NowMs()) {
+    platform::PauseUnlessKey(static_cast<int>(left));   // ends early at a key: it is dropped
+    FlushKeys();
+  }
+  FlushKeys();
+}
 
 bool MouseDetect() { return platform::HasBackend() && platform::TheBackend().HasMouse(); }
 void MouseShow() { state.mouseVisible = true; }
@@ -178,7 +216,9 @@ void ScreenSaver() {
       platform::SetCell(heartCol, heartRow, {HeartChar, platform::AttrLightGreyOnBlack});
     }
     backend.Present(screen);
-    if (backend.ReadKey(SaverPassMs)) break;
+    // A key or a mouse button ends it; the wheel (reported as a mouse movement) does not.
+    const std::optional<KeyEvent> event = backend.ReadKey(SaverPassMs);
+    if (event && (event->typed || !IsMouseMove(event->code))) break;
   }
 
   FlushKeys();   // the key that woke the screen is not passed on

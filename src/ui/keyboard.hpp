@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -35,7 +36,9 @@ struct KeyboardState {
   std::function<void()> CalendarHook;    // opened on Ctrl-F6 from anywhere, when enabled
   bool CalendarEnabled = false;
   bool CalendarRunning = false;          // keeps the hook from being entered again while it runs
-  std::function<void()> CharPicker;      // opened on KeyCode 1 (the ASCII table choosing AsciiChar)
+  // Opened on KeyCode 1 (the ASCII table choosing AsciiChar): the chosen character, or nothing
+  // when the choice was cancelled.
+  std::function<std::optional<std::uint8_t>()> CharPicker;
   bool CharPickerRunning = false;
   IntervalTimer timers[TimerSlots];      // slots 1 … 3 at index 0 … 2
   std::uint64_t KeyCount = 0;            // keys returned by ReadKeyCode so far
@@ -54,9 +57,10 @@ void ResetKeyboard();
 void KeyboardInit();
 
 // Shows the virtual screen and waits for the next key or mouse event; sets KeyTyped. Ctrl-X runs
-// the screen saver and is never returned; Ctrl-F6 calls the calendar hook and KeyCode 1 the
-// character picker (when installed) before they are returned. A character the code page lacks
-// beeps and is not returned.
+// the screen saver and is never returned; Ctrl-F6 calls the calendar hook (when installed) before
+// it is returned. KeyCode 1 calls the character picker: the chosen character comes back as typed
+// (KeyTyped 1 even below 32, so that a symbol such as the heart is typed, not obeyed); a
+// cancelled choice returns 1. A character the code page lacks beeps and is not returned.
 platform::KeyCode ReadKeyCode();
 bool KeyTyped();
 // For keys that come from elsewhere than the reader (typing a file in): sets the flag KeyTyped reads.
@@ -66,6 +70,8 @@ char AltLetter(platform::KeyCode code);
 // Reads codes until one is not a mouse movement (127, 128, 130, 131) and drops it.
 void WaitKeyNoMove();
 void FlushKeys();
+// Lets ms milliseconds pass and drops every key typed in that time, not only the first.
+void DropKeysFor(int ms);
 
 bool MouseDetect();
 void MouseShow();

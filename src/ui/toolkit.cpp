@@ -31,7 +31,10 @@ constexpr const char* DiskErrorLines[] = {
 }  // namespace
 
 Toolkit::Toolkit()
-    : hintLine(platform::ScreenRows(), 1, platform::ScreenCols, Colours().FUSSFORE, Colours().FUSSBACK),
+    : helpBox(Colours().HELPFORE, Colours().HELPBACK, platform::FrameSingle, MessageMargin, false, true, "WORTMAL.HLP"),
+      hintLine(platform::ScreenRows(), 1, platform::ScreenCols, Colours().FUSSFORE, Colours().FUSSBACK),
+      colourChooser(ColourChooserCol, ColourChooserRow),
+      asciiTable(AsciiTableCol, AsciiTableRow),
       questionBox(Colours().MSGWFORE, Colours().MSGWBACK, platform::FrameSingle, MessageMargin, true, true,
                   "Ja/Nein/"),
       msgBox(Colours().MSGWFORE, Colours().MSGWBACK, platform::FrameSingle, MessageMargin, true, true),
@@ -41,6 +44,8 @@ Toolkit::Toolkit()
       diskErrorBox(Colours().MSGWFORE, Colours().MSGWBACK, platform::FrameSingle, MessageMargin, true, true) {
   int slot = 0;
   for (const char* line : DiskErrorLines) diskErrorBox.SetLine(slot++, platform::Cp437FromUtf8(line));
+  colourChooser.TakeMessageColours(Colours().MSGWFORE, Colours().MSGWBACK);
+  asciiTable.TakeMessageColours(Colours().MSGWFORE, Colours().MSGWBACK);
 }
 
 void CreateDialogs() {
@@ -73,6 +78,9 @@ void ApplyColours() {
     c.MSGWBACK = 7;
   }
   Toolkit& t = TheToolkit();
+  t.helpBox.SetBoxColours(c.HELPFORE, c.HELPBACK);
+  t.colourChooser.TakeMessageColours(c.MSGWFORE, c.MSGWBACK);
+  t.asciiTable.TakeMessageColours(c.MSGWFORE, c.MSGWBACK);
   t.hintLine.SetColours(c.FUSSFORE, c.FUSSBACK);
   t.questionBox.SetColours(c.MSGWFORE, c.MSGWBACK);
   t.msgBox.SetColours(c.MSGWFORE, c.MSGWBACK);
@@ -85,8 +93,11 @@ void ApplyColours() {
 
 void ApplyShadow(bool on) {
   Toolkit& t = TheToolkit();
+  t.helpBox.SetBoxShadow(on);
   for (const auto& listener : t.shadowListeners) listener(on);
   t.questionBox.SetShadow(on);
+  t.colourChooser.SetShadow(on);
+  t.asciiTable.SetShadow(on);
   t.msgBox.SetShadow(on);
   t.waitBox.SetShadow(on);
   t.diskErrorBox.SetShadow(on);

@@ -4,15 +4,21 @@
 #include <functional>
 #include <vector>
 
+#include "ui/ascii_table.hpp"
+#include "ui/colour_chooser.hpp"
 #include "ui/colours.hpp"
 #include "ui/dialogs.hpp"
+#include "ui/help_viewer.hpp"
 #include "ui/windows.hpp"
 
 namespace ui {
 
 // The instances, members in the order they are built (declaration order) and dropped (reverse).
 struct Toolkit {
+  HelpBox helpBox;
   MessageLine hintLine;
+  ColourChooser colourChooser;
+  AsciiTable asciiTable;
   QuestionDialog questionBox;
   OkBox msgBox;
   InputDialog inputBox;

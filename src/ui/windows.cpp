@@ -164,8 +164,7 @@ void OkBox::ShowMessage(std::string_view text) {
   } hide{*this};
   platform::ScreenPut((2 * Left + ShownWidth()) / 2 - 1, Bottom - 1, " OK ", ButtonAttr);
   WaitKeyNoMove();
-  platform::PauseUnlessKey(OkPauseMs);
-  FlushKeys();
+  DropKeysFor(OkPauseMs);
 }
 
 // --- MessageLine ---

@@ -285,6 +285,7 @@ TEST_F(MainMenuTest, HotKeysChooseItems) {
 TEST_F(MainMenuTest, HotKeysOnMonochromeTakeTheHelpBackgroundToBlack) {
   ui::Colours().HELPBACK = 3;
   platform::KeyCode key = platform::KeyF1;
+  Keys({Key(platform::KeyEnter)});   // closes the help (or its message)
   MenuHotKey(key, 1, 0);
   EXPECT_EQ(ui::Colours().HELPBACK, 3);
   EXPECT_EQ(key, 0);   // handled: the menu does not act on it

@@ -1,5 +1,6 @@
 // A test program for the terminal tests: opens the terminal backend, shows every KeyCode the key
-// reader returns, and ends on F10. F9 throws an exception nobody catches, to test the crash path.
+// reader returns, and ends on F10. F9 throws an exception nobody catches, to test the crash path;
+// F8 starts work that reads no key and only looks for a termination signal.
 #include <unistd.h>
 
 #include <cstdio>
@@ -43,6 +44,14 @@ int Run() {
     Show(6, history);
     if (code == KeyF10) break;
     if (code == KeyF9) throw std::logic_error("F9 pressed");
+    if (code == KeyF8) {
+      Show(7, "Schleife ohne Tastenabfrage");
+      TheBackend().Present(TheScreen());
+      for (;;) {
+        CheckTermination();
+        usleep(1000);
+      }
+    }
   }
   SetBackend(nullptr);
   return 0;

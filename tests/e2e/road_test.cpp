@@ -10,6 +10,9 @@
 #include <regex>
 #include <csignal>
 #include <string>
+#include <utility>
+#include <vector>
+#include <thread>
 
 #include "tmux_session.hpp"
 
@@ -306,6 +309,178 @@ TEST_F(RoadTest, KeysTypedRightAfterAnAnswerReachTheNextPrompt) {
   ASSERT_TRUE(s->WaitForText("Speichern?")) << s->Capture();
   s->Literal("nABCD");   // one burst: the answer and the start of the name
   EXPECT_TRUE(s->WaitForText("ABCDT")) << s->Capture();
+}
+
+
+TEST_F(RoadTest, HelpFromTheMenuAndTheEditorAndTheCalendar) {
+  auto s = Start("");
+  ASSERT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("Alt-X:Beenden")) << s->Capture();
+  // F1 on the bar, on two items of the text menu and on a setup item.
+  const std::vector<std::pair<std::vector<std::string>, std::string>> steps = {
+      {{"F1"}, " Menü Text "},
+      {{"Down", "F1"}, " Editieren "},
+      {{"Down", "F1"}, " Laden (F3) "},
+      {{"M-s", "Down", "F1"}, " Farben: Text "},
+      {{"M-h"}, " Allgemeine Hilfe "},
+  };
+  for (const auto& [keys, title] : steps) {
+    SCOPED_TRACE(title);
+    s->Keys(keys);
+    ASSERT_TRUE(s->WaitForText(title)) << s->Capture();
+    if (title != " Allgemeine Hilfe ") {
+      s->Keys({"Escape"});
+      ASSERT_TRUE(s->WaitFor([&](const std::string& pane) { return pane.find(title) == std::string::npos; }));
+    }
+  }
+  s->Keys({"PageDown"});
+  ASSERT_TRUE(s->WaitForText(" Das Hauptmenü ")) << s->Capture();
+  s->Keys({"Escape", "Escape", "Escape"});   // the help, the setup box, the bar: into the editor
+  ASSERT_TRUE(s->WaitForText("Zeile    1")) << s->Capture();
+
+  s->Keys({"F1"});
+  ASSERT_TRUE(s->WaitForText("Hilfe: Editorbefehle (Cursorsteuerung")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("Hilfe: Editorbefehle (Blockbearbeitung")) << s->Capture();
+  s->Keys({"Enter"});
+  s->Keys({"C-F6"});
+  ASSERT_TRUE(s->WaitForText("ESC schließt den Kalender")) << s->Capture();
+  EXPECT_TRUE(s->WaitForText("So  Mo  Di  Mi  Do  Fr  Sa")) << s->Capture();
+  s->Keys({"PageUp"});   // one year on
+  s->Keys({"Escape"});
+  ASSERT_TRUE(s->WaitFor([](const std::string& pane) { return pane.find("Kalender") == std::string::npos; }))
+      << s->Capture();
+  s->Keys({"M-x"});
+  ASSERT_TRUE(s->WaitForText("Taste")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("[exit 0]")) << s->Capture();
+}
+
+// The colour codes the terminal shows just before "rucken" of the menu title "Drucken".
+std::string MenuColours(TmuxSession& s) {
+  const std::string pane = s.Tmux({"capture-pane", "-p", "-e", "-t", "app"});
+  std::smatch m;
+  if (!std::regex_search(pane, m, std::regex("((\\x1b\\[[0-9;]*m)+)rucken"))) return {};
+  return m[1];
+}
+
+TEST_F(RoadTest, AColourChosenInSetupSurvivesARestart) {
+  std::string chosen;
+  {
+    auto s = Start("");
+    ASSERT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();
+    s->Keys({"Enter"});
+    ASSERT_TRUE(s->WaitForText("Alt-X:Beenden")) << s->Capture();
+    const std::string before = MenuColours(*s);
+    ASSERT_FALSE(before.empty()) << s->Capture();
+    s->Keys({"M-s", "Enter"});   // "Pulldownmenü": the colour chooser
+    ASSERT_TRUE(s->WaitForText("Ende & Farben sichern")) << s->Capture();
+    s->Keys({"Right", "e"});
+    ASSERT_TRUE(s->WaitFor([&](const std::string&) { return MenuColours(*s) != before; })) << s->Capture();
+    chosen = MenuColours(*s);
+    s->Keys({"M-x"});
+    ASSERT_TRUE(s->WaitForText("Taste")) << s->Capture();
+    s->Keys({"Enter"});
+    ASSERT_TRUE(s->WaitForText("[exit 0]")) << s->Capture();
+  }
+  EXPECT_NE(ReadBytes(dir_ / "wortmal.pro").find("\r\n.PULLFORE:1\r\n"), std::string::npos);
+  auto s = Start("");
+  ASSERT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("Alt-X:Beenden")) << s->Capture();
+  EXPECT_EQ(MenuColours(*s), chosen);
+TEST_F(RoadTest, TypingBehindAParagraphEndKeepsItInTheFile) {
+  {
+    std::ofstream file(dir_ / "BRIEF.TXT", std::ios::binary);
+    file << "eins zwei drei\xFF\r\n";
+  }
+  auto s = Start("BRIEF.TXT");
+  ASSERT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("Text:BRIEF.TXT")) << s->Capture();
+  s->Keys({"End"});
+  s->Literal(" vier fuenf");
+  ASSERT_TRUE(s->WaitForText("eins zwei drei vier fuenf")) << s->Capture();
+  s->Keys({"F2"});
+  ASSERT_TRUE(s->WaitFor([&](const std::string&) {
+    return ReadBytes(dir_ / "BRIEF.TXT") == "eins zwei drei vier fuenf\xFF\r\n";
+  })) << ReadBytes(dir_ / "BRIEF.TXT");
+}
+
+// With the text memory nearly full, a replace-all that runs short ends with the message, and a
+// replace-all whose replacements shorten the lines runs to its end: the program stays in hand.
+TEST_F(RoadTest, ReplacingAllWithShortMemoryEndsAndTheProgramAnswers) {
+  {
+    std::ofstream file(dir_ / "VOLL.TXT", std::ios::binary);
+    std::string line;
+    for (int i = 0; i < 9; ++i) line += "Haus ";
+    line += "Haus";   // 49 characters: 51 bytes each, some 15000 of the 150000 bytes stay free
+    for (int n = 0; n < 1500; ++n) file << line << "\r\n";
+  }
+  auto s = std::make_unique<TmuxSession>("cd '" + dir_.string() + "' && WORTMAL_HEAP=150000 '" + WORTMAL_PATH +
+                                         "' VOLL.TXT");
+  ASSERT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("Text:VOLL.TXT")) << s->Capture();
+  auto replace = [&](const std::string& by) {
+    s->Keys({"C-q", "a"});
+    ASSERT_TRUE(s->WaitForText("Suchwort")) << s->Capture();
+    s->Keys({"C-y"});
+    s->Literal("Haus");
+    s->Keys({"Enter"});
+    ASSERT_TRUE(s->WaitForText("Ersatzwort")) << s->Capture();
+    s->Keys({"C-y"});
+    if (!by.empty()) s->Literal(by);
+    s->Keys({"Enter"});
+    ASSERT_TRUE(s->WaitForText("Optionen")) << s->Capture();
+    s->Keys({"C-y"});
+    s->Literal("gn");
+    s->Keys({"Enter"});
+  };
+  replace("Hausboot");
+  ASSERT_TRUE(s->WaitForText("Textspeicher voll!")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitFor([](const std::string& pane) { return pane.find("Textspeicher voll!") == std::string::npos; }))
+      << s->Capture();
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));   // keys of the box's pause are dropped
+  replace("");
+  ASSERT_TRUE(s->WaitFor([](const std::string& pane) {
+    return pane.find("Haus ") == std::string::npos && pane.find("Optionen") == std::string::npos;
+  })) << s->Capture();
+
+  const int pid = ProgramPid(*s);
+  ASSERT_GT(pid, 0);
+  ::kill(pid, SIGTERM);
+  ASSERT_TRUE(s->WaitForText("[exit 0]")) << s->Capture();
+  const std::string rescued = ReadBytes(dir_ / "VOLL.SAV");
+  EXPECT_EQ(rescued.find("Haus "), std::string::npos);
+  EXPECT_NE(rescued.find("boot"), std::string::npos);
+}
+
+// Typing a long file in (Ctrl-F3) reads no key for a long time: a termination signal still ends
+// the program at once with its rescue file.
+TEST_F(RoadTest, UnsavedTextIsRescuedWhileAFileIsTypedIn) {
+  {
+    std::ofstream keys(dir_ / "KEYS.TXT", std::ios::binary);
+    std::string chunk;
+    for (int i = 0; i < 1000 * 1000; ++i) chunk += "x\b";   // x and Backspace, ten million times in all
+    for (int i = 0; i < 10; ++i) keys << chunk;
+  }
+  auto s = Start("X.TXT");
+  ASSERT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("Text:X.TXT")) << s->Capture();
+  s->Literal("abc");
+  s->Keys({"C-F3"});
+  ASSERT_TRUE(s->WaitForText("KEYS.TXT")) << s->Capture();   // the picker, on the first file
+  s->Keys({"Enter"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const int pid = ProgramPid(*s);
+  ASSERT_GT(pid, 0);
+  ::kill(pid, SIGTERM);
+  ASSERT_TRUE(s->WaitForText("[exit 0]")) << s->Capture();
+  EXPECT_EQ(ReadBytes(dir_ / "X.SAV").substr(0, 12), "         abc");
 }
 
 }  // namespace

@@ -130,6 +130,17 @@ TEST_F(TerminalTest, TerminalIsRestoredAfterSignalsAndCrashes) {
   }
 }
 
+TEST_F(TerminalTest, ATerminationSignalEndsWorkThatReadsNoKey) {
+  auto session = StartEcho();
+  session->Keys({"F8"});
+  ASSERT_TRUE(session->WaitForText("Schleife ohne Tastenabfrage")) << session->Capture();
+  const int pid = Pid(*session);
+  ASSERT_GT(pid, 0);
+  ::kill(pid, SIGTERM);
+  ExpectRestored(*session, "[exit 0]");
+  EXPECT_NE(session->Capture().find("beendet durch Signal 15"), std::string::npos);
+}
+
 TEST_F(TerminalTest, NoColorGivesMonochrome) {
   TmuxSession session(std::string("NO_COLOR=1 '") + KEY_ECHO_PATH + "'");
   ASSERT_TRUE(session.WaitForText("KEY ECHO bereit")) << session.Capture();

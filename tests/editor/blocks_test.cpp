@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "editor/format.hpp"
 #include "editor/screen_view.hpp"
 #include "editor_core_fixture.hpp"
 
@@ -381,7 +382,7 @@ TEST_F(BlocksTest, WholeLineCopyPastLine9999IsRefusedBeforeAnythingChanges) {
     Cursor(c.cursor, 2);
     messages.clear();
     editor::CopyBlock();
-    EXPECT_EQ(messages, (std::vector<Vec>{{"Kein Platz: der Text hätte mehr als 9999 Zeilen!"}}));
+    EXPECT_EQ(messages, (std::vector<Vec>{{"Der Text hätte mehr als 9999 Zeilen!"}}));
     EXPECT_EQ(Doc().LastLine, c.lastText);
     for (int n : {1, 5, 6, c.lastText}) EXPECT_EQ(Text(n), "L" + std::to_string(n));
     EXPECT_EQ(Marks(), (std::array<int, 4>{1, 1, 5, 140}));
@@ -397,6 +398,37 @@ TEST_F(BlocksTest, WholeLineCopyPastLine9999IsRefusedBeforeAnythingChanges) {
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(Text(9999), "L9994");
   EXPECT_EQ(Text(9998), "L5");
+}
+
+TEST_F(BlocksTest, ShortMemoryRefusesABlockCommandBeforeItLosesAnything) {
+  struct Case {
+    const char* name;
+    std::array<int, 4> block;   // begin line, begin column, end line, end column
+    int line, col;              // the cursor
+    void (*command)();
+  };
+  const Case cases[] = {
+      {"whole-line copy", {1, 1, 2, 140}, 3, 1, editor::CopyBlock},
+      {"column move into blank lines", {1, 1, 2, 2}, 3, 3, editor::MoveBlock},
+      {"column copy behind the text", {1, 1, 2, 4}, 1, 10, editor::CopyBlock},
+      {"fill behind the text", {1, 5, 2, 8}, 1, 1, editor::FillBlock},
+      {"centring the lines", {1, 1, 2, 140}, 1, 1, editor::CentreBlockLines},
+  };
+  const Vec text = {"abcd", "efgh|", "", "", "ijkl"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(editor::InitLineStore());
+    Load(text);
+    Mark(c.block[0], c.block[1], c.block[2], c.block[3]);
+    Cursor(c.line, c.col);
+    Ed().AsciiChar = 'x';
+    messages.clear();
+    LeaveFree(100);
+    c.command();
+    EXPECT_EQ(Document(), text);
+    EXPECT_EQ(messages, (std::vector<Vec>{{"Textspeicher voll!"}}));
+    platform::HeapSetBudget(platform::DefaultHeapBudget);
+  }
 }
 
 }  // namespace

@@ -37,6 +37,11 @@ class EditorCoreTest : public ::testing::Test {
     platform::HeapSetBudget(platform::DefaultHeapBudget);
   }
 
+  // Shrinks the heap budget until exactly bytes are free (the line store's reserve is 10000).
+  static void LeaveFree(std::int64_t bytes) {
+    platform::HeapSetBudget(platform::HeapBudget() - platform::HeapFree() + bytes);
+  }
+
   // Stores the texts as lines 1, 2, …
   void Load(const std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -429,6 +429,36 @@ TEST_F(EditorLoopTest, AKeyFileLargerThanADocumentIsRefused) {
   EXPECT_EQ(Text(1), "         a");
 }
 
+TEST_F(EditorLoopTest, AFileTypedInStopsWhenMemoryRunsShort) {
+  const std::string path = (std::filesystem::temp_directory_path() / "wortmal_keyfile_short.txt").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "abcdefghijklmnopqrstuvwxyz";
+  }
+  editor::Hooks().ChooseAnyFile = [&] { return path; };
+  platform::HeapSetBudget(platform::HeapBudget() - platform::HeapFree() + editor::MemoryReserve - 1);
+  Run({Key(platform::KeyCtrlF3)});
+  std::remove(path.c_str());
+  // The first refused letter ends the file: one message, not one for every letter.
+  EXPECT_EQ(messages, (std::vector<Vec>{{"Textspeicher voll!"}}));
+  EXPECT_EQ(Document(), (Vec{""}));
+}
+
+TEST_F(EditorLoopTest, KeysOfPartsNotConnectedYetSaySo) {
+  for (const Script& keys : {Script{Key(platform::KeyF1)}, Script{Key(platform::KeyAltH)},
+                             Script{Key(platform::KeyCtrlF5)}, Ctrl('K', 'P')}) {
+    messages.clear();
+    Run(keys);
+    EXPECT_EQ(messages, (std::vector<Vec>{{"Funktion noch nicht implementiert!"}}));
+  }
+  int helps = 0;
+  editor::Hooks().EditorHelp = [&] { ++helps; };
+  messages.clear();
+  Run({Key(platform::KeyF1)});
+  EXPECT_EQ(helps, 1);
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(EditorLoopTest, AMissingKeyFileKeepsTheKeyboard) {
   editor::Hooks().ChooseAnyFile = [] { return std::string("/nonexistent/wortmal/none.txt"); };
   Run({Key(platform::KeyCtrlF3), Typed('a')});

@@ -222,26 +222,37 @@ TEST_F(LineStoreTest, SetCharChangesOneCell) {
   EXPECT_EQ(Text(1), "abc  x|");
 }
 
-TEST_F(LineStoreTest, ShortHeapStoresNothingAndWarnsOncePerShortage) {
-  Load({"old"});
-  auto setFree = [](std::int64_t bytes) {
-    platform::HeapSetBudget(platform::HeapBudget() - platform::HeapFree() + bytes);
-  };
-  setFree(editor::MemoryReserve + 3);
-  StoreLine(2, "ab");         // leaves 9999 free
-  StoreLine(3, "cd");         // would break the reserve
-  StoreLine(4, "ef");
-  setFree(editor::MemoryReserve - 10);
-  StoreLine(1, "new text");   // a line that holds text keeps it
-  EXPECT_EQ(Document(), (Vec{"old", "ab", "", ""}));
-  EXPECT_EQ(messages, (std::vector<Vec>{{"Textspeicher voll!"}}));
+TEST_F(LineStoreTest, ShortHeapRefusesWhatNeedsMoreMemoryAndSaysSoEveryTime) {
+  Load({"old text", "abcdef"});
+  LeaveFree(editor::MemoryReserve + 3);
+  EXPECT_TRUE(StoreLine(3, "ab"));         // leaves 9999 free
+  EXPECT_FALSE(StoreLine(4, "cd"));        // would break the reserve
+  EXPECT_FALSE(StoreLine(4, "ef"));
+  LeaveFree(editor::MemoryReserve - 500);
+  EXPECT_FALSE(StoreLine(1, "old text!"));   // a line that holds text keeps it
+  EXPECT_EQ(Document(), (Vec{"old text", "abcdef", "ab", ""}));
+  EXPECT_EQ(messages, (std::vector<Vec>(3, Vec{"Textspeicher voll!"})));
+  EXPECT_EQ(Doc().StoresRefused, 3);
 
-  setFree(editor::MemoryReserve);   // the next store succeeds and ends the shortage
-  StoreLine(3, "cd");
-  EXPECT_EQ(Text(3), "cd");
-  StoreLine(4, "ef");
-  EXPECT_EQ(Text(4), "");
-  EXPECT_EQ(messages.size(), 2u);
+  // What needs no more memory than the line holds is always taken: deleting must work.
+  EXPECT_TRUE(StoreLine(1, "old txt"));
+  EXPECT_TRUE(StoreLine(2, "fedcba"));
+  EXPECT_TRUE(StoreLine(3, ""));
+  EXPECT_EQ(Document(), (Vec{"old txt", "fedcba", "", ""}));
+  EXPECT_EQ(messages.size(), 3u);
+}
+
+TEST_F(LineStoreTest, RoomToGrowKeepsTheReserve) {
+  LeaveFree(editor::MemoryReserve + 100);
+  EXPECT_TRUE(editor::RoomToGrow(100));
+  EXPECT_TRUE(editor::RoomToGrow(0));
+  EXPECT_TRUE(messages.empty());
+  EXPECT_FALSE(editor::RoomToGrow(101));
+  EXPECT_EQ(messages, (std::vector<Vec>{{"Textspeicher voll!"}}));
+  EXPECT_EQ(Doc().StoresRefused, 1);
+  Load({"abc|"});
+  EXPECT_EQ(editor::LineBytes(1), 6);
+  EXPECT_EQ(editor::LineBytes(2), 0);
 }
 
 TEST_F(LineStoreTest, ClearDocumentEmptiesTheStoreAndResetsTheCursor) {

@@ -147,4 +147,23 @@ TEST_F(SearchTest, AReplacementThatWouldPushTextPastColumn140IsLeftOut) {
   EXPECT_EQ(Text(2), "abc");
 }
 
+TEST_F(SearchTest, ShortMemoryEndsAReplaceAtTheFirstRefusedStore) {
+  // Replacements that make lines shorter need no memory: the run goes through to the end.
+  Load({"a1 a2", "a3", "a4"});
+  LeaveFree(100);
+  Replace("a", "", "NG");
+  EXPECT_EQ(Document(), (Vec{"1 2", "3", "4"}));
+  EXPECT_TRUE(messages.empty());
+
+  // A longer replacement is refused: the user is told, and nothing more is asked or replaced.
+  platform::HeapSetBudget(platform::DefaultHeapBudget);
+  ASSERT_TRUE(editor::InitLineStore());
+  Load({"a1 a2", "a3", "a4"});
+  LeaveFree(100);
+  Replace("a", "xx", "G", std::vector<ReplaceAnswer>(4, ReplaceAnswer::Replace));
+  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{1, 1}}));
+  EXPECT_EQ(Document(), (Vec{"a1 a2", "a3", "a4"}));
+  EXPECT_EQ(messages, (std::vector<Vec>{{"Textspeicher voll!"}}));
+}
+
 }  // namespace

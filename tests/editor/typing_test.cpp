@@ -231,12 +231,97 @@ TEST_F(TypingTest, ShortMemoryLosesNoText) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(editor::InitLineStore());
     Load({"abc", "defgh|"});
-    platform::HeapSetBudget(platform::HeapBudget() - platform::HeapFree() + editor::MemoryReserve - 20);
-    Cursor(c.line, c.col);
-    c.action();
-    EXPECT_EQ(Document(), (Vec{"abc", "defgh|"}));
-    ExpectCursor(c.line, c.col);
+    messages.clear();
+    LeaveFree(editor::MemoryReserve - 20);
+    for (int time = 1; time <= 2; ++time) {   // the user is told every time, not only the first
+      Cursor(c.line, c.col);
+      c.action();
+      EXPECT_EQ(Document(), (Vec{"abc", "defgh|"}));
+      ExpectCursor(c.line, c.col);
+      EXPECT_EQ(messages, (std::vector<Vec>(static_cast<std::size_t>(time), Vec{"Textspeicher voll!"})));
+    }
     platform::HeapSetBudget(platform::DefaultHeapBudget);
+  }
+}
+
+TEST_F(TypingTest, DeletingWorksWhenMemoryIsShort) {
+  Load({"eins zwei drei|", "vier"});
+  LeaveFree(editor::MemoryReserve - 20);
+  Cursor(1, 1);
+  editor::DeleteHere();           // ins zwei drei
+  Cursor(1, 5);
+  editor::DeleteWordAtCursor();   // ins drei
+  Cursor(1, 4);
+  editor::DeleteLeft();           // in drei
+  Cursor(1, 3);
+  editor::DeleteToLineEnd();
+  EXPECT_EQ(Document(), (Vec{"in", "vier"}));
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(TypingTest, TypingAtAParagraphEndKeepsItBehindTheText) {
+  struct Case {
+    const char* what;
+    bool overwrite;
+    int col;   // the marker stands in column 15; End puts the cursor into column 16
+    std::string typed, result;
+    int cursorCol;
+  };
+  const Case cases[] = {
+      {"insert behind the marker", false, 16, " vier fuenf", "eins zwei drei vier fuenf|", 26},
+      {"overwrite behind the marker", true, 16, " vier fuenf", "eins zwei drei vier fuenf|", 26},
+      {"overwrite onto the marker", true, 15, "s!", "eins zwei dreis!|", 17},
+      {"a blank onto the marker", true, 15, " x", "eins zwei drei x|", 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(editor::InitLineStore());
+    Ed().LeftMargin = 1;
+    Ed().OverwriteMode = c.overwrite;
+    Load({"eins zwei drei|"});
+    Cursor(1, c.col);
+    Type(c.typed);
+    EXPECT_EQ(Document(), (Vec{c.result}));
+    ExpectCursor(1, c.cursorCol);
+  }
+  ASSERT_TRUE(editor::InitLineStore());
+  Load({"eins|"});
+  Cursor(1, 6);
+  Type("ab");
+  editor::DeleteLeft();   // the cursor stands on the marker: the last letter goes, not the end
+  EXPECT_EQ(Text(1), "einsa|");
+  ExpectCursor(1, 6);
+}
+
+TEST_F(TypingTest, AWrapBehindAParagraphEndTakesTheEndAlong) {
+  Ed().LeftMargin = 1;
+  Ed().RightMargin = 20;
+  Load({"aaaa bbbb cccc dddd|"});
+  Cursor(1, 21);
+  Type("e");   // lands in the margin column: the word wraps with the paragraph end
+  EXPECT_EQ(Document(), (Vec{"aaaa bbbb cccc", "dddde|"}));
+  ExpectCursor(2, 6);
+
+  ASSERT_TRUE(editor::InitLineStore());
+  Load({"aaaa bbbb cccc dddd|"});
+  Cursor(1, 21);
+  Type(" e");   // the blank lands in the margin column: nothing to carry but the end
+  EXPECT_EQ(Document(), (Vec{"aaaa bbbb cccc dddd", "e|"}));
+  ExpectCursor(2, 2);
+}
+
+TEST_F(TypingTest, AWordThatCannotWrapIsRefused) {
+  const std::string line = Cols(10, std::string(50, 'a') + " " + std::string(9, 'b'));   // b's end in 69
+  for (const int cursorLine : {1, editor::MaxLines}) {
+    SCOPED_TRACE(cursorLine);
+    ASSERT_TRUE(editor::InitLineStore());
+    editor::StoreLine(cursorLine, line);
+    editor::StoreLine(editor::MaxLines, line);   // the document is full: no line opens below
+    Cursor(cursorLine, 70);
+    editor::TypeChar('X');
+    EXPECT_EQ(Text(cursorLine), line);
+    EXPECT_EQ(Doc().LastLine, editor::MaxLines);
+    ExpectCursor(cursorLine, 70);
   }
 }
 

@@ -118,15 +118,44 @@ TEST_F(PickListTest, WorkFilesAndNamesTooLongForTheListAreNotRecorded) {
   }
 }
 
-TEST_F(PickListTest, ADamagedListIsReportedAndLeftAlone) {
+TEST_F(PickListTest, ADamagedListIsReportedOnceKeptAsPbkAndStartedAfresh) {
   Write("WORTMAL.PCK", "kaputt");
   Write("BRIEF.TXT", "eins\r\n");
   ed.DocName = "BRIEF.TXT";
   Keys({Note(), Key(platform::KeyEnter)});
   files::LoadText(false);
-  EXPECT_TRUE(Shown("WORTMAL.PCK konnte nicht gelesen werden"));
-  EXPECT_EQ(Read("WORTMAL.PCK"), "kaputt");
+  EXPECT_TRUE(Shown("WORTMAL.PCK konnte nicht gelesen werden, gesichert als WORTMAL.PBK"));
+  EXPECT_EQ(Read("WORTMAL.PBK"), "kaputt");
+  EXPECT_EQ(Names(ReadList()), std::vector<std::string>{Dir() + "BRIEF.TXT"});
   EXPECT_EQ(Document(), std::vector<std::string>{"eins"});
+  files::LoadText(false);   // the new list reads well: nothing more to report (no key is left)
+  EXPECT_TRUE(backend.ScriptDone());
+}
+
+TEST_F(PickListTest, AltF3OnAnEmptyOrDamagedListSaysThereIsNone) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool reported;   // the damage is reported first
+  };
+  const Case cases[] = {{"empty", "", false}, {"damaged", std::string(1769, 'x'), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("WORTMAL.PCK", c.bytes);
+    screens.clear();
+    Keys({Note(), Key(platform::KeyEnter)});
+    if (c.reported) Keys({Note(), Key(platform::KeyEnter)});
+    EXPECT_EQ(files::ChoosePick(), "\x1B");
+    EXPECT_TRUE(backend.ScriptDone());
+    EXPECT_TRUE(Shown("Keine Pick-Liste gefunden!"));
+    EXPECT_EQ(Shown("WORTMAL.PCK konnte nicht gelesen werden"), c.reported);
+  }
+  // A save starts the list again.
+  ed.DocName = Dir() + "BRIEF.TXT";
+  editor::StoreLine(1, "text");
+  Keys({Key(platform::KeyEnter)});   // the recognition text
+  EXPECT_TRUE(files::QuickSave());
+  EXPECT_EQ(Names(ReadList()), std::vector<std::string>{Dir() + "BRIEF.TXT"});
 }
 
 TEST_F(PickListTest, AListThatCannotBeWrittenIsReportedAfterTheSave) {

@@ -131,6 +131,19 @@ TEST_F(TextFileTest, AMaskIsNoNameToSaveUnder) {
   EXPECT_EQ(ed.DocName, "NONAME.TXT");
 }
 
+TEST_F(TextFileTest, F2OnADocumentNamedByAMaskAsksForAName) {
+  SetDocument({"neu"});
+  ed.DocName = Dir() + "*.TXT";   // the program was started on "*.TXT" and no file matched
+  Keys({Note(), Key(platform::KeyEnter)});
+  Answer("brief");
+  Answer("");   // the recognition text
+  ASSERT_TRUE(files::QuickSave());
+  EXPECT_TRUE(Shown("*.TXT konnte nicht gespeichert werden"));
+  EXPECT_FALSE(Exists("*.TXT"));
+  EXPECT_EQ(Read("BRIEF.TXT"), "neu\r\n");
+  EXPECT_EQ(ed.DocName, Dir() + "BRIEF.TXT");
+}
+
 TEST_F(TextFileTest, OverwritingAnExistingFileIsAskedFirst) {
   Write("BRIEF.TXT", "alt\r\n");
   SetDocument({"neu"});
@@ -291,6 +304,20 @@ TEST_F(TextFileTest, BlockLoadInsertsBeforeTheCursorLineAndMarksIt) {
   const editor::LineStoreState& d = editor::Doc();
   EXPECT_EQ(std::vector<int>({d.BlockBeginLine, d.BlockEndLine, d.BlockBeginCol, d.BlockEndCol}),
             std::vector<int>({10, 12, 1, 140}));
+}
+
+TEST_F(TextFileTest, ABlockLoadStoppedByShortMemoryLeavesNoEmptyLine) {
+  SetDocument({"eins", "zwei"});
+  Write("TEIL.TXT", "a\r\nb\r\n");
+  ed.CurLine = 2;
+  Answer("teil.txt");
+  Keys({Note(), Key(platform::KeyEnter), Note(), Key(platform::KeyEnter)});
+  platform::HeapSetBudget(platform::HeapBudget() - platform::HeapFree() + editor::MemoryReserve - 1);
+  files::LoadBlock();
+  EXPECT_TRUE(Shown("Textspeicher voll!"));
+  EXPECT_TRUE(Shown("teil.txt konnte nicht ganz geladen werden"));
+  EXPECT_EQ(Document(), (std::vector<std::string>{"eins", "zwei"}));
+  EXPECT_TRUE(backend.ScriptDone());
 }
 
 TEST_F(TextFileTest, BlockSaveWritesTheBlockUnderItsOwnName) {

@@ -86,6 +86,16 @@ TEST_F(KeyboardTest, CtrlXRunsTheSaverAndTheKeyThatEndsItIsDropped) {
   EXPECT_EQ(RowText(backend.Presented(), 1, 73, 80), "09:30:12");
 }
 
+TEST_F(KeyboardTest, TheWheelDoesNotEndTheSaverButAMouseButtonDoes) {
+  ScreenPut(1, 10, "Text", MakeAttr(15, 1));
+  ScreenState afterWheel;
+  Keys({Key(KeyCtrlX), Wait(100), Bytes("\x1b[<64;3;4M"), Wait(100), Bytes("\x1b[<65;3;4M"), Wait(100),
+        Call([&] { afterWheel = backend.Presented(); }), Bytes("\x1b[<2;3;4M"), Wait(100), Typed('b')});
+  EXPECT_EQ(ReadKeyCode(), 'b');   // the right button ended the saver and was dropped
+  EXPECT_EQ(RowText(afterWheel, 10, 1, 4), Blank(4));
+  EXPECT_EQ(RowText(backend.Presented(), 10, 1, 4), "Text");
+}
+
 TEST_F(KeyboardTest, SaverMessageIsHiddenWhileTheTensOfSecondsAreEven) {
   std::string during;
   Keys({Key(KeyCtrlX), Wait(3000), Call([&] { during = ShownRow1(); }), Typed('a'), Wait(100), Typed('b')});
@@ -162,13 +172,35 @@ TEST_F(KeyboardTest, CalendarHookOnCtrlF6IsNotEnteredTwice) {
   EXPECT_EQ(calls, 1);
 }
 
-TEST_F(KeyboardTest, KeyCodeOneCallsTheCharacterPickerAndIsReturned) {
+TEST_F(KeyboardTest, KeyCodeOneTypesTheCharacterThePickerChose) {
+  std::optional<std::uint8_t> choice;
   int calls = 0;
-  Keyboard().CharPicker = [&] { ++calls; };
-  Keys({Key(KeyCtrlA), Typed('a')});
+  Keyboard().CharPicker = [&] {
+    ++calls;
+    EXPECT_EQ(ReadKeyCode(), KeyCtrlA);   // inside the picker KeyCode 1 is just a key
+    return choice;
+  };
+  struct Case {
+    std::optional<std::uint8_t> choice;
+    KeyCode returned;
+    bool typed;
+  };
+  const Case cases[] = {
+      {0x84, 0x84, true},         // ä
+      {3, 3, true},               // the heart is typed, not taken as ^C
+      {std::nullopt, KeyCtrlA, false},   // Esc in the picker: the key itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.returned));
+    choice = c.choice;
+    Keys({Key(KeyCtrlA), Key(KeyCtrlA)});
+    EXPECT_EQ(ReadKeyCode(), c.returned);
+    EXPECT_EQ(KeyTyped(), c.typed);
+  }
+  EXPECT_EQ(calls, 3);
+  Keyboard().CharPicker = nullptr;
+  Keys({Key(KeyCtrlA)});
   EXPECT_EQ(ReadKeyCode(), KeyCtrlA);
-  EXPECT_EQ(ReadKeyCode(), 'a');
-  EXPECT_EQ(calls, 1);
 }
 
 TEST_F(KeyboardTest, WaitKeyNoMoveSkipsMouseMovesAndDropsTheKey) {

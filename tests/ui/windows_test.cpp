@@ -110,6 +110,14 @@ TEST_F(WindowsTest, MouseMovesDoNotCloseAndKeysOfThePauseAreDropped) {
   EXPECT_FALSE(backend.KeyWaiting());
 }
 
+TEST_F(WindowsTest, EveryKeyTypedInThePauseAfterTheClosingKeyIsDropped) {
+  Keys({Key(platform::KeyEnter), platform::Wait(80), platform::Typed('a'), platform::Wait(80),
+        platform::Typed('b'), platform::Wait(100), platform::Typed('c')});
+  ShowMessage("Hallo");
+  EXPECT_EQ(ReadKeyCode(), 'c');   // a and b came within 250 ms, c after them
+  EXPECT_TRUE(backend.ScriptDone());
+}
+
 TEST_F(WindowsTest, ABoxLeftByAnExceptionStillCloses) {
   platform::ScreenState before = platform::TheScreen();
   EXPECT_THROW(ShowMessage("kein Schlüssel mehr"), platform::ScriptEnded);
