@@ -34,7 +34,14 @@ class RoadTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  // A program still ending (the session was just closed) may remove its lock file meanwhile.
+  void TearDown() override {
+    std::error_code error;
+    for (int attempt = 0; attempt < 5 && fs::exists(dir_); ++attempt) {
+      fs::remove_all(dir_, error);
+      if (error) ::usleep(100000);
+    }
+  }
 
   std::unique_ptr<TmuxSession> Start(const std::string& args) {
     return std::make_unique<TmuxSession>("cd '" + dir_.string() + "' && '" + WORTMAL_PATH + "' " + args);
@@ -390,6 +397,8 @@ TEST_F(RoadTest, AColourChosenInSetupSurvivesARestart) {
   s->Keys({"Enter"});
   ASSERT_TRUE(s->WaitForText("Alt-X:Beenden")) << s->Capture();
   EXPECT_EQ(MenuColours(*s), chosen);
+}
+
 TEST_F(RoadTest, TypingBehindAParagraphEndKeepsItInTheFile) {
   {
     std::ofstream file(dir_ / "BRIEF.TXT", std::ios::binary);
