@@ -20,14 +20,24 @@
 #include "files/file_picker.hpp"
 #include "files/file_routines.hpp"
 #include "files/text_file.hpp"
+#include "letters/card_commands.hpp"
 #include "letters/card_file.hpp"
+#include "letters/letter_settings.hpp"
+#include "letters/letter_tools.hpp"
+#include "letters/mail_merge.hpp"
 #include "platform/codepage.hpp"
 #include "platform/screen.hpp"
 #include "platform/window_kit.hpp"
+#include "print/header_footer.hpp"
+#include "print/print_engine.hpp"
 #include "print/print_settings.hpp"
+#include "print/printer_driver.hpp"
+#include "print/printer_status.hpp"
 #include "ui/colours.hpp"
+#include "ui/dialogs.hpp"
 #include "ui/help_viewer.hpp"
 #include "ui/keyboard.hpp"
+#include "ui/line_input.hpp"
 #include "ui/menu.hpp"
 #include "ui/windows.hpp"
 
@@ -137,13 +147,53 @@ void PrintBlockCommand() {
   else NotImplemented();
 }
 
+void PrintTextCommand() { TheState.MenuAbort = print::PrintText(true); }
+
+// With the page display on, a changed page layout shows at once.
+void RedrawPagesIfShown() {
+  if (!editor::Ed().ShowPage) return;
+  CloseBox();
+  editor::RedrawText();
+}
+
+template <void (*Switch)()>
+void PageSwitch() {
+  Switch();
+  RedrawPagesIfShown();
+}
+
+template <void (*Load)()>
+void KpfLoad() {
+  Load();
+  CloseBox();
+  editor::RedrawText();
+}
+
 void TakeAddressData() {
   if (letters::Cards().CurrentAddress.MatchCode().empty()) {
     ui::ShowMessage(Cp("Es ist keine Adresse angewählt!"));
     return;
   }
   CloseBox();
-  // FillPlaceholders (ask) of the letter tools
+  letters::FillPlaceholders(true);
+}
+
+void Letterhead() {
+  if (!ui::AskYesNo(Cp("DIN Briefkopf erstellen ?"))) return;
+  CloseBox();
+  letters::BuildLetterhead();
+}
+
+void DataLetters() {
+  if (!ui::AskYesNo("Serienbriefe drucken?")) return;
+  CloseBox();
+  letters::MergeDataLetters();
+}
+
+void DefineDataFile() {
+  std::string& name = letters::LetterNames().MergeDataFile;
+  ui::InputBox().Ask("Name der Daten-Datei:", std::string(letters::MergeDataFieldWidth, ui::PicAny), name);
+  if (name.size() > letters::MaxMergeDataFileLen) name.resize(letters::MaxMergeDataFileLen);
 }
 
 using Action = void (*)();
@@ -166,11 +216,15 @@ constexpr MenuAction Dispatch[] = {
     {MenuText, 8, NewDocument},
     {MenuText, 9, files::DeleteFileCommand},
     {MenuText, 10, Quit},
-    // 2/1 PrintText (ask); MenuAbort := 1 when the print ran to its end
+    {MenuPrint, 1, PrintTextCommand},
     {MenuPrint, 2, PrintBlockCommand},
-    // 2/3 … 2/5 header, footer and page-number switches with the paper check
-    // 2/6, 2/7 LoadKpfFile of header and footer
-    // 2/8 MergeCardLetters, 2/9 "Serienbriefe drucken?" and MergeDataLetters
+    {MenuPrint, 3, PageSwitch<print::SwitchHeader>},
+    {MenuPrint, 4, PageSwitch<print::SwitchFooter>},
+    {MenuPrint, 5, PageSwitch<print::SwitchPageNumbers>},
+    {MenuPrint, 6, KpfLoad<print::LoadHeader>},
+    {MenuPrint, 7, KpfLoad<print::LoadFooter>},
+    {MenuPrint, 8, letters::MergeCardLetters},
+    {MenuPrint, 9, DataLetters},
     {MenuBlock, 1, CtrlK<'B'>},
     {MenuBlock, 2, CtrlK<'K'>},
     {MenuBlock, 3, EditorKey<platform::KeyAltM>},
@@ -200,10 +254,13 @@ constexpr MenuAction Dispatch[] = {
     {MenuFormat, 6, CtrlO<'R'>},
     {MenuFormat, 7, NotImplemented},
     {MenuFormat, 8, NotImplemented},
-    // 6/1 CardFileCommand (2), 6/2 "DIN Briefkopf erstellen ?" and BuildLetterhead
+    {MenuLetter, 1, [] { letters::CardFileCommand(letters::PickAddressCommand); }},
+    {MenuLetter, 2, Letterhead},
     {MenuLetter, 3, TakeAddressData},
-    // 6/4 CardFileCommand (1), 6/5 as 2/6, 6/6 EditSenderLine,
-    // 6/7 "Name der Daten-Datei:" for MergeDataFile (60 characters)
+    {MenuLetter, 4, [] { letters::CardFileCommand(letters::ChooseCardFileCommand); }},
+    {MenuLetter, 5, KpfLoad<print::LoadHeader>},
+    {MenuLetter, 6, letters::EditSenderLine},
+    {MenuLetter, 7, DefineDataFile},
     // 7/1 … 7/16: SetupAction (item), see DispatchMenuItem
 };
 
@@ -308,7 +365,7 @@ void MainLoop() {
   s.QuitRequested = false;
   do {
     RefreshMenu();
-    // ClearAbort of the printer port
+    print::ClearAbort();
     s.MenuAbort = false;
     ui::DrawMenuBar(true);
     if (menus.ItemNo != StraightToEditor) ui::RunMenu(MenuTable(), s.MenuAbort);

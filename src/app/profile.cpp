@@ -103,7 +103,7 @@ void ApplyLine(std::string_view line, std::string_view upper, const ProfileEntry
     case ProfileKind::UpperText: {
       std::string value = TrimBlanks(after);
       value.resize(std::min(value.size(), static_cast<std::size_t>(entry.limit)));
-      SetSettingText(entry.setting, std::move(value));
+      SetSettingText(entry.setting, TrimBlanks(value));   // a cut can leave a blank at the end
       break;
     }
     case ProfileKind::Number:

@@ -2,20 +2,25 @@
 // settings, the full-screen window over the shell screen, the document, then the main loop.
 #include "app/startup.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 
+#include "app/convert.hpp"
 #include "app/info_box.hpp"
 #include "app/main_menu.hpp"
 #include "app/profile.hpp"
+#include "app/setup.hpp"
 #include "editor/editor_loop.hpp"
 #include "editor/editor_state.hpp"
 #include "editor/line_store.hpp"
+#include "editor/page_layout.hpp"
 #include "editor/screen_view.hpp"
 #include "files/document_guard.hpp"
 #include "files/file_picker.hpp"
 #include "files/file_routines.hpp"
+#include "files/linux_text.hpp"
 #include "files/pick_list.hpp"
 #include "files/popup_menu.hpp"
 #include "files/recovery_file.hpp"
@@ -23,12 +28,19 @@
 #include "files/text_format.hpp"
 #include "files/text_file.hpp"
 #include "letters/card_file.hpp"
+#include "letters/card_form.hpp"
 #include "letters/engine_fail.hpp"
+#include "letters/letter_tools.hpp"
 #include "letters/record_file.hpp"
 #include "platform/codepage.hpp"
 #include "platform/heap_budget.hpp"
 #include "platform/terminal_backend.hpp"
 #include "platform/window_kit.hpp"
+#include "print/header_footer.hpp"
+#include "print/print_engine.hpp"
+#include "print/print_settings.hpp"
+#include "print/printer_driver.hpp"
+#include "print/printer_status.hpp"
 #include "ui/ascii_table.hpp"
 #include "ui/calendar.hpp"
 #include "ui/colours.hpp"
@@ -129,6 +141,37 @@ void ConnectEditor() {
   hooks.ChooseAsciiChar = ChooseFromAsciiTable;
   hooks.InfoBox = InfoBox;
   hooks.RequestQuit = [] { MainMenu().QuitRequested = true; };
+  hooks.ToggleTextForm = files::ToggleTextForm;
+  hooks.PrintBlock = print::PrintBlock;
+  SetupSlots().ChoosePrinter = [] {
+    print::ChoosePrinter();
+    return print::DriverName();
+  };
+}
+
+// The letters print and take the letterhead through the print subsystem.
+void ConnectLetters() {
+  letters::LetterHooks& hooks = letters::Hooks();
+  hooks.PrintLetter = [] { return print::PrintText(false); };
+  hooks.BeginPrintRun = print::BeginPrintJob;
+  hooks.EndPrintRun = print::EndPrintJob;
+  hooks.HeaderText = [] {
+    const int lines = std::clamp(editor::Layout().HeaderLines, 0, print::MaxKpfLines);
+    const print::KpfBuffer& buffer = print::HeaderFooter().HeaderBuffer;
+    return std::vector<std::string>(buffer.begin(), buffer.begin() + lines);
+  };
+}
+
+// The directory of the running program, where drivers are looked for after the current one.
+std::string ProgramDirectory() {
+  const std::string path = files::ProgramName(state.ProgramPath).value_or(state.ProgramPath);
+  return files::DirectoryPart(path);
+}
+
+void LoadPrinterDriver() {
+  const std::string& name = print::PrintNames().PrinterName;
+  if (!print::LoadDriver(name) && !name.empty())
+    ui::ShowMessage(platform::Cp437FromUtf8("Drucker-Datei konnte nicht geladen werden!"));
 }
 
 void LoadCommandLineDocument(const CommandLine& commandLine) {
@@ -163,6 +206,7 @@ void InitModules() {
   ui::InitMenus();
   ui::CreateDialogs();
   files::InitFilePicker();
+  letters::CardFormInit();
   letters::InstallScreenEngineFail();
   letters::EngineInit();
   letters::CardFileStartup();
@@ -172,6 +216,9 @@ void InitModules() {
   ui::Keyboard().CharPicker = PickAsciiChar;
   ConnectEditor();
   ui::Keyboard().IdleHook = files::RecoveryIdle;
+  ConnectLetters();
+  print::InitPrinterDriver(ProgramDirectory());
+  print::InitPrintEngine();
 }
 
 void StartSession(const CommandLine& commandLine) {
@@ -190,6 +237,7 @@ void StartSession(const CommandLine& commandLine) {
 
   ReadProfile();
   ui::RebuildHintLine();
+  print::LoadKpfFilesAtStart();
   OpenFullScreenWindow();
   if (platform::ScreenRows() > 25) platform::SetScreenRows(25), ui::RebuildHintLine();
   FillWorkArea();
@@ -201,6 +249,7 @@ void StartSession(const CommandLine& commandLine) {
     platform::WindowClose();
     throw NotEnoughMemoryAtStart();
   }
+  LoadPrinterDriver();
   if (Profile().EgaLines && (platform::SetScreenRows(50) || platform::SetScreenRows(43))) ui::RebuildHintLine();
 
   editor::EditorState& ed = editor::Ed();
@@ -230,6 +279,19 @@ void EndSession() {
   files::DeleteFile("MAIL.$$$");
   files::DeleteFile("MAIL.BAK");
   files::BackToStartDir();
+  // A card-file merge writes its work files in the start directory, wherever the user went since.
+  files::DeleteFile("MAIL.$$$");
+  files::DeleteFile("MAIL.BAK");
+  print::ClosePrinterDriver();
+}
+
+void PrintOnly(const CommandLine& commandLine) {
+  for (const std::string& arg : commandLine.documents) print::PrintFiles(files::ProgramName(arg).value_or(arg));
+  print::ClosePrinterDriver();
+  platform::WindowClose();
+  platform::CursorShow();
+  editor::ClearDocument();
+  files::BackToStartDir();
 }
 
 namespace {
@@ -237,11 +299,15 @@ constexpr const char* UsageText =
     "Aufruf: wortmal [DOKUMENT]\n"
     "       wortmal /P DATEI...      druckt die Dateien und endet\n"
     "       wortmal ... /NOSTAT      ohne Abfrage des Druckerstatus\n"
+    "       wortmal --export-utf8 DOKUMENT.TXT [ZIEL]\n"
+    "                                Dokument als Linux-Text (UTF-8, LF) schreiben\n"
+    "       wortmal --import-utf8 DATEI [ZIEL] [--ersatz=Z]\n"
+    "                                Linux-Text als Dokument (Codepage 437, CR LF) schreiben;\n"
+    "                                ohne ZIEL auf die Standardausgabe, \"-\" liest die Standardeingabe\n"
     "\n"
     "Ohne Dokument beginnt WORTMAL im Hauptmen\u00fc, mit einem Dokument im Editor.\n"
     "Umgebung: WORTMAL_HEAP (Speicher f\u00fcr Texte in Bytes).\n";
 
-constexpr const char* PrintNotAvailable = "Drucken mit /P ist in dieser Version noch nicht verfügbar.\n";
 
 // A run-time error stops the program: unsaved text goes into a rescue file first.
 void RescueBeforeStop() {
@@ -256,15 +322,12 @@ void WriteConsoleNotes() {
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& args, const std::string& programPath) {
+  if (std::optional<int> converted = RunConversion(args)) return *converted;
   CommandLine commandLine = ParseCommandLine(args);
   if (commandLine.help) return std::fputs(UsageText, stdout), 0;
   if (commandLine.version) return std::puts(Banner), 0;
-  if (commandLine.printOnly) {
-    std::puts(Banner);
-    std::fputs(PrintNotAvailable, stderr);
-    return 1;
-  }
   state.ProgramPath = programPath;
+  print::ScanNoStat(args);
   platform::HeapInitFromEnvironment();
 
   std::puts(Banner);
@@ -283,8 +346,12 @@ int RunProgram(const std::vector<std::string>& args, const std::string& programP
   try {
     InitModules();
     StartSession(commandLine);
-    MainLoop();
-    EndSession();
+    if (commandLine.printOnly) {
+      PrintOnly(commandLine);
+    } else {
+      MainLoop();
+      EndSession();
+    }
   } catch (const NotEnoughMemoryAtStart&) {
     platform::RestoreTerminal();
     std::puts("Zu wenig freier Speicher!");

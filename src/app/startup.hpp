@@ -40,5 +40,7 @@ int RunProgram(const std::vector<std::string>& args, const std::string& programP
 void InitModules();
 void StartSession(const CommandLine& commandLine);
 void EndSession();
+// "/P": prints every file the arguments name and leaves the program's screen (no main loop).
+void PrintOnly(const CommandLine& commandLine);
 
 }  // namespace app

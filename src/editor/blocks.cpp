@@ -2,6 +2,7 @@
 #include "editor/blocks.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -125,11 +126,15 @@ bool TransferColumns(BlockPlace& p, bool move) {
     const auto from = static_cast<std::size_t>(p.beginCol - 1);
     const auto width = static_cast<std::size_t>(lastSourceCol - p.beginCol + 1);
     // The source cells, one row of `width` characters per source line.
+    // Read from the stored text and written through one padded buffer: no line is copied into
+    // a string of its own (a block over the whole document touches 9999 lines in one key).
     std::string cells;
     cells.reserve(width * static_cast<std::size_t>(lastSourceLine - p.beginLine + 1));
     for (int n = p.beginLine; n <= lastSourceLine; ++n) {
-      if (LineIsBlank(n)) cells.append(width, ' ');
-      else cells.append(GetLine(n), from, width);
+      const std::string_view text = LineText(n);
+      const std::string_view part = from < text.size() ? text.substr(from, width) : std::string_view();
+      cells.append(part);
+      cells.append(width - part.size(), ' ');
     }
     const std::string blanks(width, ' ');
     const auto to = static_cast<std::size_t>(p.curCol - 1);
@@ -137,19 +142,22 @@ bool TransferColumns(BlockPlace& p, bool move) {
     const int firstTarget = p.curLine, lastTarget = lastSourceLine + lineShift;
     const int firstLine = move ? std::min(p.beginLine, firstTarget) : firstTarget;
     const int lastLine = move ? std::max(lastSourceLine, lastTarget) : lastTarget;
+    std::array<char, MaxLineLen> line;
     for (int n = firstLine; n <= lastLine; ++n) {
-      TextLine line = GetLine(n);
+      const std::string_view text = LineText(n);
+      std::fill(std::copy(text.begin(), text.end(), line.begin()), line.end(), ' ');
       bool changed = false;
-      auto put = [&](std::size_t col, std::string_view text) {
-        if (line.compare(col, width, text) == 0) return;
-        line.replace(col, width, text);
+      auto put = [&](std::size_t col, std::string_view cellsOfLine) {
+        const auto at = line.begin() + static_cast<std::ptrdiff_t>(col);
+        if (std::equal(cellsOfLine.begin(), cellsOfLine.end(), at)) return;
+        std::copy(cellsOfLine.begin(), cellsOfLine.end(), at);
         changed = true;
       };
       if (move && n >= p.beginLine && n <= lastSourceLine) put(from, blanks);
       if (n >= firstTarget && n <= lastTarget) {
         put(to, std::string_view(cells).substr(static_cast<std::size_t>(n - firstTarget) * width, width));
       }
-      if (changed) StoreLine(n, line);
+      if (changed) StoreLine(n, std::string_view(line.data(), line.size()));
     }
   }
   p.endCol = std::min(p.curCol + p.endCol - p.beginCol, MaxLineLen);

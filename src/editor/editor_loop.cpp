@@ -194,7 +194,7 @@ KeyCode EditorReadKey() {
 
 void RedrawCursorRow() {
   const EditorState& ed = Ed();
-  DrawTextRow(ed.CurLine - ed.TopLine + FirstTextRow, ed.CurLine, GetLine(ed.CurLine));
+  DrawTextRow(ed.CurLine - ed.TopLine + FirstTextRow, ed.CurLine, LineText(ed.CurLine));
 }
 
 }  // namespace editor

@@ -31,6 +31,7 @@ struct EditorHooks {
   std::function<void()> InfoBox;                // Shift-F10
   std::function<std::optional<std::uint8_t>()> ChooseAsciiChar;   // Ctrl-F5: ASCII table
   std::function<void()> RequestQuit;            // Alt-X: the program ends after the editor
+  std::function<void()> ToggleTextForm;         // ^OU: DOS form <-> Linux text (UTF-8)
 };
 
 EditorHooks& Hooks();

@@ -14,6 +14,10 @@ constexpr int DefaultRightMargin = 70;
 constexpr platform::KeyCode LeaveEditorKey = 255;   // EditKey value that ends the editor loop
 constexpr char NoLineUndo = '\xFF';                 // LineUndo holding only this: nothing saved
 
+// The byte form a document is saved in: the program's own (code page 437, CR LF, paragraph
+// marks) or Linux text (UTF-8, one line per paragraph).
+enum class TextForm : std::uint8_t { Dos, Linux };
+
 struct EditorState {
   int CurLine = 1;                 // cursor line, 1 … 9999
   int CurCol = 10;                 // cursor column, 1 … 140
@@ -36,6 +40,7 @@ struct EditorState {
   int PrevLine = 1;                // CurLine as it was at the end of the last loop pass
   std::string LineUndo = std::string(1, NoLineUndo);   // cursor line as the cursor found it (^QL)
   bool WrappedThisPass = false;    // a typed character made a word wrap in this loop pass
+  TextForm Form = TextForm::Dos;   // how the document is saved; a new document is DOS form
 };
 
 // The one editor state of the program.

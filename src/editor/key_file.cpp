@@ -3,12 +3,12 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <string>
 
 #include "editor/editor_state.hpp"
 #include "editor/line_store.hpp"
 #include "platform/backend.hpp"
+#include "platform/clock.hpp"
 #include "platform/codepage.hpp"
 #include "platform/screen.hpp"
 #include "platform/signals.hpp"
@@ -28,39 +28,38 @@ struct PlaybackState {
   long long size = 0;         // bytes of the file
   long long played = 0;       // characters taken so far
   long long startMs = 0;
-  long long shownMs = 0;      // when the progress was shown last; 0: not shown yet
+  long long shownMs = 0;      // when the progress was shown last
+  bool shown = false;         // the progress stands on the hint line
 };
 
 PlaybackState playback;
 
-long long SteadyMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+long long NowMs() { return platform::TheClock().NowMs(); }
 
 void ShowProgress(long long now) {
   const long long percent = playback.size > 0 ? playback.played * 100 / playback.size : 0;
   const std::string text = platform::Cp437FromUtf8("Datei wird eingetippt: ") + std::to_string(percent) +
                            platform::Cp437FromUtf8(" %   [ESC] bricht ab");
-  if (playback.shownMs == 0) ui::HintShowSaved(text);
+  if (!playback.shown) ui::HintShowSaved(text);
   else ui::HintShow(text);
+  playback.shown = true;
   playback.shownMs = now;
-  if (platform::HasBackend()) platform::TheBackend().Present(platform::TheScreen());
+  platform::TheBackend().Present(platform::TheScreen());
 }
 
-// A long playback still answers: Esc ends it (other keys are dropped), a termination request
-// hands over to the key reader, which ends the program.
+// A long playback still answers: Esc ends it (one key is looked at every so many characters, others
+// are dropped), a termination request hands over to the key reader, which ends the program, and
+// after a while the hint line shows how far it got.
 bool KeepPlaying() {
   if (++playback.played % CheckEvery != 0) return true;
   if (platform::TerminationSignal()) return false;
-  const long long now = SteadyMs();
-  if (now - playback.startMs < KeyFileQuietMs || !platform::HasBackend()) return true;
-  if (now - playback.shownMs >= ProgressEveryMs) ShowProgress(now);
+  if (!platform::HasBackend()) return true;
   platform::Backend& backend = platform::TheBackend();
-  while (backend.KeyWaiting()) {
-    const auto event = backend.ReadKey(0);
-    if (event && event->code == EscKey && !event->typed) return false;
-  }
+  const auto event = backend.ReadKey(0);   // never waits
+  if (event && event->code == EscKey && !event->typed) return false;
+  const long long now = NowMs();
+  if (now - playback.startMs >= KeyFileQuietMs && (!playback.shown || now - playback.shownMs >= ProgressEveryMs))
+    ShowProgress(now);
   return true;
 }
 
@@ -83,7 +82,7 @@ bool StartKeyFile(std::string_view osPath) {
   ed.KeysFromKeyboard = false;
   playback = PlaybackState{};
   playback.size = st.st_size;
-  playback.startMs = SteadyMs();
+  playback.startMs = NowMs();
   return true;
 }
 
@@ -109,8 +108,8 @@ void StopKeyFile() {
   if (ed.KeyFile.is_open()) ed.KeyFile.close();
   ed.KeyFile.clear();
   ed.KeysFromKeyboard = true;
-  if (playback.shownMs != 0) ui::HintRestore();
-  playback.shownMs = 0;
+  if (playback.shown) ui::HintRestore();
+  playback.shown = false;
 }
 
 }  // namespace editor

@@ -14,6 +14,7 @@
 #include "editor/line_store.hpp"
 #include "editor/screen_view.hpp"
 #include "editor/search.hpp"
+#include "editor/text_counts.hpp"
 #include "editor/typing.hpp"
 #include "platform/screen.hpp"
 #include "platform/window_kit.hpp"
@@ -286,7 +287,7 @@ void ToLineStart() {
 const Binding QKeys[] = {
     {'A', FindReplace}, {'B', ToBlockBegin},    {'C', ToLastLine},      {'D', ToLineEnd},
     {'F', FindKey},     {'K', ToBlockEnd},      {'L', RestoreLine},     {'R', ToDocumentStart},
-    {'S', ToLineStart}, {'Y', DeleteToLineEnd},
+    {'S', ToLineStart}, {'Y', DeleteToLineEnd}, {'W', ShowCounts},
 };
 
 // ---- ^O ----
@@ -313,9 +314,12 @@ void ToggleJustify() {
   DrawFrame();
 }
 
+void ToggleTextFormKey() { CallHook(Hooks().ToggleTextForm); }
+
 const Binding OKeys[] = {
     {'C', CentreCursorLine}, {'L', SetLeftMargin},  {'M', JustifyCursorLine},
     {'P', TogglePageShading}, {'R', SetRightMargin}, {'X', ToggleJustify},
+    {'U', ToggleTextFormKey},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "editor/editor_state.hpp"
 #include "editor/editor_messages.hpp"
@@ -74,10 +75,13 @@ void LowerLastLineFrom(int n) {
 
 }  // namespace
 
-LineStoreState& Doc() {
-  static LineStoreState state;
-  return state;
-}
+namespace {
+// Constant-initialised, so it exists before any other start-up code asks for it, and Doc() is a
+// plain address (the store's loops call it for every line).
+constinit LineStoreState document;
+}  // namespace
+
+LineStoreState& Doc() { return document; }
 
 bool InitLineStore() {
   LineStoreState& doc = Doc();
@@ -100,6 +104,7 @@ void ClearDocument() {
   ed.TopLine = 1;
   ed.CurLine = 1;
   ed.CurCol = DefaultLeftMargin;
+  ed.Form = TextForm::Dos;
 }
 
 TextLine GetLine(int n) {
@@ -110,13 +115,21 @@ TextLine GetLine(int n) {
   return line;
 }
 
+std::string_view LineText(int n) {
+  if (!ValidLine(n)) return {};
+  const Block& block = Slot(n);
+  if (!block) return {};
+  return {reinterpret_cast<const char*>(block.get() + BlockHeaderBytes), block[1]};
+}
+
 bool LineIsBlank(int n) { return !ValidLine(n) || !Slot(n); }
 
 bool StoreLine(int n, std::string_view text) {
   platform::CheckTermination();
   if (!ValidLine(n)) return false;
   LineStoreState& doc = Doc();
-  const bool hadText = static_cast<bool>(Slot(n));
+  Block& slot = doc.Slots[static_cast<std::size_t>(n)];
+  const bool hadText = static_cast<bool>(slot);
   std::array<char, MaxLineLen> buf;
   const std::size_t length = NormalisedText(text, buf);
   if (length == 0) {
@@ -128,7 +141,7 @@ bool StoreLine(int n, std::string_view text) {
   // The reserve is tested as if the old text were given back; a text that needs no more memory
   // than the line holds is always taken (deleting must work when memory is short), and a refused
   // store keeps the old text.
-  const std::int64_t oldSize = hadText ? Slot(n)[0] : 0;
+  const std::int64_t oldSize = hadText ? slot[0] : 0;
   const auto size = static_cast<std::int64_t>(length) + BlockHeaderBytes;
   const bool fits = size <= oldSize || platform::HeapLargestFree() + oldSize >= MemoryReserve;
   if (!fits) {
@@ -137,9 +150,9 @@ bool StoreLine(int n, std::string_view text) {
     if (oldSize != size) {   // a block of the same size is written over in place
       ReleaseLine(n);
       platform::HeapTake(size);   // cannot fail: the reserve is free
-      Slot(n) = Block(new std::uint8_t[static_cast<std::size_t>(size)]);
+      slot = Block(new std::uint8_t[static_cast<std::size_t>(size)]);
     }
-    Block& block = Slot(n);
+    Block& block = slot;
     block[0] = static_cast<std::uint8_t>(size);
     block[1] = static_cast<std::uint8_t>(length);
     std::copy(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(length), block.get() + BlockHeaderBytes);
@@ -188,12 +201,15 @@ bool InsertLines(int at, int count) {
     for (int n = firstLost; n <= last; ++n) {
       if (Slot(n)) return false;
     }
-    bool movedText = false;
-    for (int n = std::min(last, MaxLines - count); n >= at; --n) {
-      movedText = movedText || static_cast<bool>(Slot(n));
-      Slot(n + count) = std::move(Slot(n));
+    // Slots at … keep move down by count; the slots they land on are blank (checked above, or
+    // beyond LastLine), so a rotation moves them without releasing anything.
+    const int keepEnd = std::min(last, MaxLines - count) + 1;
+    if (keepEnd > at) {
+      const auto begin = doc.Slots.begin();
+      const bool movedText = std::any_of(begin + at, begin + keepEnd, [](const Block& b) { return b != nullptr; });
+      std::rotate(begin + at, begin + keepEnd, begin + keepEnd + count);
+      if (movedText) doc.TextSaved = false;
     }
-    if (movedText) doc.TextSaved = false;
     doc.LastLine = std::min(last + count, MaxLines);
   }
   for (int n = at; n <= std::min(MaxLines, at + count - 1); ++n) ReleaseLine(n);
@@ -214,10 +230,9 @@ void DeleteLines(int start, int count) {
     changed = changed || static_cast<bool>(Slot(n));
     ReleaseLine(n);
   }
-  for (int n = lastDeleted + 1; n <= last; ++n) {
-    changed = changed || static_cast<bool>(Slot(n));
-    Slot(n - count) = std::move(Slot(n));
-  }
+  const auto begin = doc.Slots.begin();
+  changed = changed || std::any_of(begin + lastDeleted + 1, begin + last + 1, [](const Block& b) { return b != nullptr; });
+  std::rotate(begin + start, begin + lastDeleted + 1, begin + last + 1);   // the released slots go behind
   if (changed) doc.TextSaved = false;
   ++doc.LineShifts;
   doc.LastLine = std::max(1, last - count);
@@ -249,8 +264,16 @@ bool RoomToGrow(std::int64_t bytes) {
 }
 
 int TextLength(std::string_view line) {
-  const std::size_t end = line.find_last_not_of(' ');
-  return end == std::string_view::npos ? 0 : static_cast<int>(end + 1);
+  // A plain loop: find_last_not_of searches a set for every character, and every store and
+  // redraw asks for this.
+  constexpr std::uint64_t EightBlanks = 0x2020202020202020;
+  std::size_t end = line.size();
+  for (std::uint64_t word = 0; end >= sizeof word; end -= sizeof word) {
+    std::memcpy(&word, line.data() + end - sizeof word, sizeof word);
+    if (word != EightBlanks) break;
+  }
+  while (end > 0 && line[end - 1] == ' ') --end;
+  return static_cast<int>(end);
 }
 
 void ClearBlockMarks() {

@@ -46,11 +46,16 @@ LineStoreState& Doc();
 // Takes the slot table from the heap budget and empties every slot; run once at start-up.
 // Running it again (tests) gives the old store back first. False when the budget is too small.
 bool InitLineStore();
-// Releases every line, LastLine := 1, clears the block marks; cursor to line 1, column 10, top.
+// Releases every line, LastLine := 1, clears the block marks; cursor to line 1, column 10, top;
+// the new document is in DOS form.
 void ClearDocument();
 
 // Line n padded to 140 columns; BlankLine for an empty slot or n outside 1 … 9999.
 TextLine GetLine(int n);
+// The stored text of line n without the padding (a view into the store: valid until line n is
+// stored, moved or released); empty for a blank line or n outside 1 … 9999. For readers that
+// need no 140-column copy.
+std::string_view LineText(int n);
 // Replaces line n (1 … 9999) by text: cut to 140, trailing blanks dropped, one marker at the
 // end if it held any. When the text needs more memory than the line holds and the heap reserve
 // would be broken, nothing is stored (the line keeps what it held), "Textspeicher voll!" is shown

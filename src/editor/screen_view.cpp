@@ -2,7 +2,9 @@
 #include "editor/screen_view.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 
 #include "editor/editor_state.hpp"
@@ -24,6 +26,7 @@ namespace {
 
 // Status line columns.
 constexpr int PositionCol = 2;
+constexpr int FormCol = 43;        // "UTF-8" for a document saved as Linux text
 constexpr int InsertCol = 50;
 constexpr int MemoryCol = 60;
 constexpr int MemoryShortCol = 63;
@@ -41,11 +44,29 @@ Attr FootAttr() { return MakeAttr(ui::Colours().FUSSFORE, ui::Colours().FUSSBACK
 
 int BottomRow() { return platform::ScreenRows(); }
 
-std::string RightAligned(long value, int width) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%*ld", width, value);
-  return buffer;
-}
+// A status text built without allocating: the status line is drawn before every key.
+class StatusText {
+ public:
+  StatusText& operator<<(std::string_view text) {
+    const std::size_t n = std::min(text.size(), buffer_.size() - size_);
+    std::copy_n(text.begin(), n, buffer_.begin() + static_cast<std::ptrdiff_t>(size_));
+    size_ += n;
+    return *this;
+  }
+  // The value right-aligned in width columns (more when it has more digits), as "%*ld" writes it.
+  StatusText& Right(long value, int width) {
+    std::array<char, 24> digits;
+    const char* end = std::to_chars(digits.begin(), digits.end(), value).ptr;
+    const auto length = static_cast<int>(end - digits.data());
+    for (int i = length; i < width; ++i) *this << " ";
+    return *this << std::string_view(digits.data(), static_cast<std::size_t>(length));
+  }
+  std::string_view View() const { return {buffer_.data(), size_}; }
+
+ private:
+  std::array<char, ViewCols> buffer_{};
+  std::size_t size_ = 0;
+};
 
 // The document name without its directory.
 std::string_view BaseName(std::string_view path) {
@@ -91,11 +112,18 @@ int TextRows() { return std::max(platform::ScreenRows() - 3, 0); }
 
 void DrawTextRow(int row, int n, std::string_view text) {
   const EditorState& ed = Ed();
-  std::string shown(text.substr(0, MaxLineLen));
-  shown.resize(MaxLineLen, ' ');
-  const auto marker = shown.find(HardReturn);
-  if (marker != std::string::npos) shown[marker] = static_cast<char>(ShownHardReturn);
-  platform::ScreenPut(1, row, std::string_view(shown).substr(Scroll() - 1, ViewCols), TextAttr());
+  text = text.substr(0, MaxLineLen);
+  std::array<char, ViewCols> shown;
+  shown.fill(' ');
+  const auto scroll = static_cast<std::size_t>(Scroll() - 1);
+  if (scroll < text.size()) {
+    const std::size_t count = std::min<std::size_t>(ViewCols, text.size() - scroll);
+    std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(scroll), count, shown.begin());
+  }
+  const auto marker = text.find(HardReturn);
+  if (marker != std::string_view::npos && marker >= scroll && marker < scroll + ViewCols)
+    shown[marker - scroll] = static_cast<char>(ShownHardReturn);
+  platform::ScreenPut(1, row, std::string_view(shown.data(), shown.size()), TextAttr());
 
   if (ed.ShowPage && PageOfLine(ed.CurLine) != PageOfLine(ed.TopLine + row - FirstTextRow))
     platform::AreaColour(1, row, ViewCols, MakeAttr(ui::Colours().BACKFORE, ui::Colours().MSGWBACK));
@@ -108,12 +136,13 @@ void DrawTextRow(int row, int n, std::string_view text) {
 
 void RedrawText() {
   const int top = Ed().TopLine;
-  for (int r = 1; r <= TextRows(); ++r) DrawTextRow(r + FirstTextRow - 1, top + r - 1, GetLine(top + r - 1));
+  const int rows = TextRows();
+  for (int r = 1; r <= rows; ++r) DrawTextRow(r + FirstTextRow - 1, top + r - 1, LineText(top + r - 1));
 }
 
 void RedrawLine(int n) {
   const int r = n - Ed().TopLine + 1;
-  if (r >= 1 && r <= TextRows()) DrawTextRow(r + FirstTextRow - 1, n, GetLine(n));
+  if (r >= 1 && r <= TextRows()) DrawTextRow(r + FirstTextRow - 1, n, LineText(n));
 }
 
 void ScrollDown() {
@@ -146,18 +175,21 @@ void UpdateScrollCol() {
 
 void DrawStatus() {
   const EditorState& ed = Ed();
-  std::string position = Doc().TextSaved ? " " : "*";
-  position += " Zeile " + RightAligned(ed.CurLine, 4) + "  Spalte " + RightAligned(ed.CurCol, 3) +
-              "  Seite " + RightAligned(PageOfLine(ed.CurLine), 4);
-  platform::ScreenPut(PositionCol, StatusRow, position, PullAttr());
+  StatusText position;
+  position << (Doc().TextSaved ? " " : "*") << " Zeile ";
+  position.Right(ed.CurLine, 4) << "  Spalte ";
+  position.Right(ed.CurCol, 3) << "  Seite ";
+  position.Right(PageOfLine(ed.CurLine), 4);
+  platform::ScreenPut(PositionCol, StatusRow, position.View(), PullAttr());
 
   const long freeKb = static_cast<long>((platform::HeapFree() - MemoryReserve) / 1024);
-  platform::ScreenPut(MemoryCol, StatusRow,
-                      RightAligned(std::clamp<long>(freeKb, MemoryDigitsMin, MemoryDigitsMax), 3) + " KB",
-                      PullAttr());
+  StatusText memory;
+  memory.Right(std::clamp<long>(freeKb, MemoryDigitsMin, MemoryDigitsMax), 3) << " KB";
+  platform::ScreenPut(MemoryCol, StatusRow, memory.View(), PullAttr());
   if (platform::HeapLargestFree() < MemoryReserve)
     platform::ScreenPut(MemoryShortCol, StatusRow, "!", PullAttr());
-  platform::ScreenPut(AsciiCharCol, StatusRow, std::string(1, static_cast<char>(ed.AsciiChar)), PullAttr());
+  const char ascii = static_cast<char>(ed.AsciiChar);
+  platform::ScreenPut(AsciiCharCol, StatusRow, std::string_view(&ascii, 1), PullAttr());
 }
 
 void DrawFrame() {
@@ -175,6 +207,7 @@ void DrawFrame() {
   platform::ScreenPut(1, BottomRow(), bottom, FootAttr());
 
   if (!ed.OverwriteMode) platform::ScreenPut(InsertCol, StatusRow, "INSERT", PullAttr());
+  if (ed.Form == TextForm::Linux) platform::ScreenPut(FormCol, StatusRow, "UTF-8", PullAttr());
   DrawRuler();
   if (!ui::Keyboard().ClockOn) platform::ScreenPut(DateCol, StatusRow, DateText(), DateAttr);
 }

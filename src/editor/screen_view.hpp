@@ -21,7 +21,7 @@ constexpr const char* MailMergeDocName = "MAIL.$$$";   // the work file of a run
 
 // Rows of the text window: ScreenRows − 3.
 int TextRows();
-// Draws document line n (its 140-column text) on screen row row: the first marker as 174, the
+// Draws document line n (its text; columns beyond the text's end are blank) on screen row row: the first marker as 174, the
 // columns ScrollCol … ScrollCol + 79, the page shading and the block highlight.
 void DrawTextRow(int row, int n, std::string_view text);
 // Draws every text row from TopLine on.

@@ -44,12 +44,17 @@ bool BlankUpTo(std::string_view line, int col) {
 std::string Trimmed(std::string_view line) { return std::string(line.substr(0, static_cast<std::size_t>(TextLength(line)))); }
 
 // Inserts text at col; false (line unchanged) when a character would pass column 140.
+// Done in place: this runs for every typed character.
 bool InsertKeepingAll(TextLine& line, int col, std::string_view text) {
-  TextLine result = line;
-  result.insert(Index(col), text);
-  result.resize(MaxLineLen);
-  if (NonBlankCount(result) != NonBlankCount(line) + NonBlankCount(text)) return false;
-  line = std::move(result);
+  line.resize(MaxLineLen, ' ');
+  const std::size_t at = std::min(Index(col), line.size());
+  const std::size_t kept = std::min(text.size(), line.size() - at);   // characters of text that fit
+  // What is pushed past column 140 (the line's last `kept` characters, and any rest of text).
+  const auto pushedOut = line.end() - static_cast<std::ptrdiff_t>(kept);
+  if (!std::all_of(pushedOut, line.end(), IsBlank) || !std::all_of(text.begin() + kept, text.end(), IsBlank))
+    return false;
+  std::copy_backward(line.begin() + static_cast<std::ptrdiff_t>(at), pushedOut, line.end());
+  std::copy_n(text.begin(), kept, line.begin() + static_cast<std::ptrdiff_t>(at));
   return true;
 }
 

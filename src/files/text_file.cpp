@@ -16,10 +16,12 @@
 #include "files/file_messages.hpp"
 #include "files/file_picker.hpp"
 #include "files/file_routines.hpp"
+#include "files/linux_text.hpp"
 #include "files/pick_list.hpp"
 #include "files/recovery_file.hpp"
 #include "files/safe_write.hpp"
 #include "files/text_format.hpp"
+#include "files/utf8_text.hpp"
 #include "platform/codepage.hpp"
 
 namespace files {
@@ -112,6 +114,28 @@ std::string_view SaveFailureText(WriteStep step) {
   }
 }
 
+// The file's form, or nothing when the user cancels at the list of characters it lacks.
+std::optional<FormGuess> AskForm(std::string_view name, std::string_view bytes) {
+  FormGuess guess = RecogniseForm(bytes);
+  if (guess.form == editor::TextForm::Linux && !ConfirmLinuxText(FileNameOnly(name), ScanUtf8(bytes)))
+    return std::nullopt;
+  return guess;
+}
+
+void RememberName() {
+  state.NameOfDocument = editor::Ed().DocName;
+  state.NameGeneration = editor::Doc().DocumentsBegun;
+}
+
+std::string NameOfTextInMemory() {
+  return state.NameGeneration == editor::Doc().DocumentsBegun ? state.NameOfDocument : std::string(NewDocName);
+}
+
+ReadOutcome ReadInForm(std::string_view bytes, const FormGuess& guess, int at, bool insert, bool whole) {
+  if (guess.form == editor::TextForm::Linux) return ReadLinuxText(bytes, at, insert, whole, guess.lineEnd);
+  return ReadIntoDocument(bytes, at, insert);
+}
+
 }  // namespace
 
 TextFileState& TextFiles() { return state; }
@@ -199,9 +223,17 @@ void LoadText(bool ask) {
       EndOfLoad();
       return;
     }
+    std::optional<FormGuess> guess = AskForm(ed.DocName, bytes);
+    if (!guess) {
+      // The caller may have named the file already: the text in memory keeps its own name.
+      ed.DocName = ask ? remembered : NameOfTextInMemory();
+      EndOfLoad();
+      return;
+    }
     editor::ClearDocument();
     WaitOpen(FileNameOnly(ed.DocName) + platform::Cp437FromUtf8(TextBeingLoaded));
-    ReadOutcome read = ReadIntoDocument(bytes, 1, false);
+    ReadOutcome read = ReadInForm(bytes, *guess, 1, false, true);
+    ed.Form = guess->form;
     if (read.longest > ed.RightMargin) ed.RightMargin = read.longest - 1;
     WaitClose();
     // A cut line is reported too: saved back, its lost rest would be gone for good.
@@ -212,6 +244,7 @@ void LoadText(bool ask) {
   MakeFullPath(ed.DocName);
   RememberDiskState(ed.DocName);
   LockDocument(ed.DocName);
+  RememberName();
   PickUpdate(ed.DocName, PickMode::Load);
   ed.TopLine = editor::CentreTop(ed.CurLine);
   editor::RedrawText();
@@ -230,11 +263,13 @@ void LoadBlock() {
     ReportFileError(name, TextNotRead);
     name = EscName;
   }
+  std::optional<FormGuess> guess;
+  if (name != EscName && !(guess = AskForm(name, bytes))) name = EscName;
   if (name != EscName) {
     doc.BlockBeginCol = 1;
     doc.BlockEndCol = editor::MaxLineLen;
     WaitOpen(FileNameOnly(name) + platform::Cp437FromUtf8(TextBeingLoaded));
-    ReadOutcome read = ReadIntoDocument(bytes, ed.CurLine, true);
+    ReadOutcome read = ReadInForm(bytes, *guess, ed.CurLine, true, false);
     doc.BlockBeginLine = ed.CurLine;
     doc.BlockEndLine = ed.CurLine + read.lines - 1;
     WaitClose();
@@ -253,7 +288,9 @@ bool SaveText(bool ask, int first, int last, SaveForm form) {
     return false;
   if (!block && !ask && !ConfirmOverwriteChanged(*name)) return false;
 
-  std::string bytes = EncodeDocument(first, last, form == SaveForm::Flowing, ed.Justify);
+  std::string bytes = ed.Form == editor::TextForm::Linux && form == SaveForm::Text
+                          ? EncodeLinuxText(first, last, !block)
+                          : EncodeDocument(first, last, form == SaveForm::Flowing, ed.Justify);
   WaitOpen(FileNameOnly(*name) + platform::Cp437FromUtf8(TextBeingSaved));
   WriteOutcome written = WriteFileSafely(*name, bytes, true);
   WaitClose();
@@ -270,6 +307,7 @@ bool SaveText(bool ask, int first, int last, SaveForm form) {
   MakeFullPath(ed.DocName);
   RememberDiskState(ed.DocName);
   LockDocument(ed.DocName);
+  RememberName();
   PickUpdate(ed.DocName, PickMode::Save);
   doc.TextSaved = true;
   ed.KeysSinceSave = 0;

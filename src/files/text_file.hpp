@@ -14,6 +14,8 @@ constexpr int NamePromptWidth = 60;
 struct TextFileState {
   std::string LoadMask = std::string(DefaultLoadMask);        // last entry of "Text laden"
   std::string BlockLoadName = std::string(DefaultLoadMask);   // last entry of "Block laden"
+  std::string NameOfDocument;   // the name the text in memory was last loaded or saved under,
+  int NameGeneration = -1;      //   while Doc().DocumentsBegun has this value
 };
 TextFileState& TextFiles();
 void ResetTextFiles();

@@ -72,10 +72,14 @@ void AppendFlowingLine(std::string& out, std::string_view line, bool compress) {
 }
 
 std::string EncodeDocument(int first, int last, bool flowing, bool compress) {
+  // Room for exactly the text form (the flowing form is never longer): a buffer that had to
+  // grow on the way would hold the document twice for a moment.
+  std::size_t size = 0;
+  for (int n = first; n <= last; ++n) size += editor::LineText(n).size() + LineEnd.size();
   std::string out;
-  if (last >= first) out.reserve(static_cast<std::size_t>(last - first + 1) * 48);
+  out.reserve(size);
   for (int n = first; n <= last; ++n) {
-    editor::TextLine line = editor::GetLine(n);
+    const std::string_view line = editor::LineText(n);
     if (flowing)
       AppendFlowingLine(out, line, compress);
     else

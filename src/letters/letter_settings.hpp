@@ -11,6 +11,7 @@ constexpr std::size_t MaxUserLineLen = 140;     // sender line of the letterhead
 
 struct LetterSettings {
   std::string UserLine;       // sender line, code page 437; empty: none
+  std::string MergeDataFile;  // data file of the form letters from a data file; empty: none
 };
 
 // The settings of the run.

@@ -64,7 +64,7 @@ void HeadlessBackend::Feed(const std::string& bytes) {
   for (char32_t cp : CodePointsFromUtf8(bytes)) decoder_.Feed(cp, clock_.NowMs());
 }
 
-void HeadlessBackend::TakeImmediate() {
+void HeadlessBackend::TakeImmediate(bool runCalls) {
   auto collect = [this] {
     while (decoder_.HasEvent()) queue_.push_back(decoder_.Pop());
   };
@@ -84,6 +84,7 @@ void HeadlessBackend::TakeImmediate() {
         collect();
         break;
       case ScriptEntry::Kind::Call: {
+        if (!runCalls) return;
         auto call = std::move(e.call);
         script_.pop_front();
         if (call) call();
@@ -123,7 +124,7 @@ std::optional<KeyEvent> HeadlessBackend::ReadKey(int timeoutMs) {
 }
 
 bool HeadlessBackend::KeyWaiting() {
-  TakeImmediate();
+  TakeImmediate(false);
   return !queue_.empty() || decoder_.Pending();
 }
 

@@ -54,6 +54,7 @@ class HeadlessBackend final : public Backend {
   // A negative timeout waits as long as the script says. Throws ScriptEnded when a wait
   // (timeoutMs != 0) finds the script used up; ReadKey(0) then just returns nothing.
   std::optional<KeyEvent> ReadKey(int timeoutMs) override;
+  // True when a key is ready without time passing; a Call entry in front counts as no key.
   bool KeyWaiting() override;
   // Drops decoded events and the rest of the Bytes entry being read; later entries are keys
   // pressed after the flush and stay.
@@ -81,8 +82,9 @@ class HeadlessBackend final : public Backend {
 
  private:
   // Feeds immediate entries (Key, Bytes, Call) into the decoder until an event is ready or a
-  // Wait or the end of the script is reached.
-  void TakeImmediate();
+  // Wait or the end of the script is reached. Without runCalls a Call also stops it: a Call is a
+  // moment when nothing is typed and a person looks at the screen.
+  void TakeImmediate(bool runCalls = true);
   void Feed(const std::string& bytes);
 
   FakeClock& clock_;

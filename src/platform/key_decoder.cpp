@@ -180,7 +180,7 @@ void KeyDecoder::Ground(char32_t cp) {
     // 0xFF (no-break space) would be the paragraph mark in a document, so it is refused too
     Emit(*byte, true);
   } else {
-    events_.push_back({0, false, true});
+    events_.push_back({0, false, true, cp});
   }
 }
 

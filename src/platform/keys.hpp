@@ -46,6 +46,7 @@ struct KeyEvent {
   KeyCode code = 0;
   bool typed = false;
   bool refused = false;
+  char32_t refusedChar = 0;   // the typed character that code page 437 lacks (refused events)
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 

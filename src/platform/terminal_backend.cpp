@@ -71,6 +71,8 @@ int CursesColour(int pc) { return PcToCurses[pc & 7] + (pc & 8); }
 
 enum class ColourMode : std::uint8_t { Mono, Eight, Sixteen };
 
+constexpr std::uint32_t CellCacheValid = 1u << 31;
+constexpr std::uint32_t CellCacheBright = 1u << 30;
 constexpr int ReadSliceMs = 250;   // longest blocking read, so the quit flag is seen in time
 constexpr int LossCheckMinWaitMs = 20;
 constexpr int MaxEarlyErrors = 50;
@@ -91,12 +93,18 @@ struct TerminalBackend::Impl {
   bool shapeKnown = false;
   CursorShape sentStyle = CursorShape::Hidden;   // the cursor style last sent (Hidden: none yet)
   int earlyErrors = 0;          // reads in a row that failed long before their timeout
+  struct CachedCell {
+    std::uint32_t key = 0;      // CellCacheValid | bright flag | character | attribute
+    cchar_t value{};
+  };
+  std::array<CachedCell, 512> cellCache{};   // converted cells; the colour mode never changes
 
   explicit Impl(KeyDecoderOptions options) : decoder(options) {}
 
   void SetupColours();
   int PairOf(int attr) const;   // the colour pair of a PC attribute
   void Draw(const ScreenState& screen);
+  const cchar_t& CursesCell(Cell cell, bool bright);
   void ApplyCursor(const ScreenState& screen);
   void Resized();
   // Back from a stop: the terminal shows the shell's screen, so everything is drawn again.
@@ -141,39 +149,54 @@ int TerminalBackend::Impl::PairOf(int attr) const {
   return xorPairs ? index ^ 0x07 : 1 + index;
 }
 
+// Hands curses the cells that changed since the last Present: per row only the span from the
+// first to the last changed cell, so a typed character costs a few cells, not a row.
 void TerminalBackend::Impl::Draw(const ScreenState& screen) {
   int rows = std::min(screen.rows, LINES);
   int cols = std::min(ScreenCols, COLS);
-  std::array<cchar_t, ScreenCols + 1> line{};
+  const bool sameColours = shownValid && screen.brightBackgrounds == shown.brightBackgrounds;
+  std::array<cchar_t, ScreenCols + 1> line;   // only the spans handed to curses are filled
   for (int r = 0; r < rows; ++r) {
-    if (shownValid && r < shown.rows && screen.cells[r] == shown.cells[r] &&
-        screen.brightBackgrounds == shown.brightBackgrounds) {
-      continue;
+    const auto& now = screen.cells[r];
+    int first = 0, last = cols - 1;
+    if (sameColours && r < shown.rows) {
+      const auto& before = shown.cells[r];
+      while (first < cols && now[first] == before[first]) ++first;
+      if (first == cols) continue;
+      while (last > first && now[last] == before[last]) --last;
     }
-    for (int c = 0; c < cols; ++c) {
-      const Cell cell = screen.cells[r][c];
-      int fore = AttrFore(cell.attr);
-      int back = screen.brightBackgrounds ? AttrBack(cell.attr) : AttrBack(cell.attr) & 7;
-      attr_t attrs = A_NORMAL;
-      int pair = 0;
-      wchar_t glyph[2] = {static_cast<wchar_t>(UnicodeFromCp437(cell.ch)), L'\0'};
-      switch (colours) {
-        case ColourMode::Sixteen: pair = PairOf(back * 16 + fore); break;
-        case ColourMode::Eight:
-          pair = PairOf(back * 16 + fore);
-          if (fore & 8) attrs |= A_BOLD;
-          break;
-        case ColourMode::Mono:   // the rules of the monochrome adapter
-          if ((cell.attr & 0x77) == 0x00) glyph[0] = L' ';
-          else if ((cell.attr & 0x77) == 0x70) attrs |= A_REVERSE;
-          else if ((cell.attr & 0x07) == 0x01) attrs |= A_UNDERLINE;
-          if (cell.attr & 0x08) attrs |= A_BOLD;
-          break;
-      }
-      setcchar(&line[c], glyph, attrs, 0, &pair);
-    }
-    mvwadd_wchnstr(stdscr, r, 0, line.data(), cols);
+    for (int c = first; c <= last; ++c) line[c] = CursesCell(now[c], screen.brightBackgrounds);
+    mvwadd_wchnstr(stdscr, r, first, line.data() + first, last - first + 1);
   }
+}
+
+// Most cells repeat (a page of text is a few dozen characters in one colour), so the converted
+// cells are kept in a small direct-mapped cache rather than built by setcchar every time.
+const cchar_t& TerminalBackend::Impl::CursesCell(Cell cell, bool bright) {
+  const std::uint32_t key = CellCacheValid | (bright ? CellCacheBright : 0) | cell.ch << 8 | cell.attr;
+  CachedCell& slot = cellCache[(cell.ch * 31u + cell.attr) % cellCache.size()];
+  if (slot.key == key) return slot.value;
+  int fore = AttrFore(cell.attr);
+  int back = bright ? AttrBack(cell.attr) : AttrBack(cell.attr) & 7;
+  attr_t attrs = A_NORMAL;
+  int pair = 0;
+  wchar_t glyph[2] = {static_cast<wchar_t>(UnicodeFromCp437(cell.ch)), L'\0'};
+  switch (colours) {
+    case ColourMode::Sixteen: pair = PairOf(back * 16 + fore); break;
+    case ColourMode::Eight:
+      pair = PairOf(back * 16 + fore);
+      if (fore & 8) attrs |= A_BOLD;
+      break;
+    case ColourMode::Mono:   // the rules of the monochrome adapter
+      if ((cell.attr & 0x77) == 0x00) glyph[0] = L' ';
+      else if ((cell.attr & 0x77) == 0x70) attrs |= A_REVERSE;
+      else if ((cell.attr & 0x07) == 0x01) attrs |= A_UNDERLINE;
+      if (cell.attr & 0x08) attrs |= A_BOLD;
+      break;
+  }
+  setcchar(&slot.value, glyph, attrs, 0, &pair);
+  slot.key = key;
+  return slot.value;
 }
 
 void TerminalBackend::Impl::ApplyCursor(const ScreenState& screen) {

@@ -66,8 +66,10 @@ struct KitState {
 
 KitState kit;
 
+// A frame of an animation; none while keys are waiting, since the animation does not wait then
+// either and the screen at its end is painted by the key reader.
 void Present() {
-  if (HasBackend()) TheBackend().Present(TheScreen());
+  if (HasBackend() && !TheBackend().KeyWaiting()) TheBackend().Present(TheScreen());
 }
 
 // Maps the frame characters on the border of a rectangle from one frame to another.
@@ -215,18 +217,34 @@ void AnimateRestore(const ScreenSlot& slot, int effect) {
 
 }  // namespace
 
+namespace {
+// The cells of row from column col on that lie on the screen, with the first index into text
+// they take; empty when the row or the whole run is off the screen.
+struct RowRun {
+  Cell* cells = nullptr;
+  std::size_t skip = 0;    // characters of the text left of column 1
+  std::size_t count = 0;   // cells to write
+};
+
+RowRun RunOnRow(int col, int row, std::size_t length) {
+  ScreenState& s = TheScreen();
+  if (row < 1 || row > s.rows || length == 0) return {};
+  const std::int64_t first = std::max<std::int64_t>(col, 1);
+  const std::int64_t last = std::min<std::int64_t>(col + static_cast<std::int64_t>(length) - 1, ScreenCols);
+  if (first > last) return {};
+  return {&s.cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(first - 1)],
+          static_cast<std::size_t>(first - col), static_cast<std::size_t>(last - first + 1)};
+}
+}  // namespace
+
 void ScreenPut(int col, int row, std::string_view text, Attr attr) {
-  for (std::size_t i = 0; i < text.size(); ++i)
-    SetCell(col + static_cast<int>(i), row, Cell{static_cast<std::uint8_t>(text[i]), attr});
+  const RowRun run = RunOnRow(col, row, text.size());
+  for (std::size_t i = 0; i < run.count; ++i) run.cells[i] = Cell{static_cast<std::uint8_t>(text[run.skip + i]), attr};
 }
 
 void ScreenPutChars(int col, int row, std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    int c = col + static_cast<int>(i);
-    Cell cell = GetCell(c, row);
-    cell.ch = static_cast<std::uint8_t>(text[i]);
-    SetCell(c, row, cell);
-  }
+  const RowRun run = RunOnRow(col, row, text.size());
+  for (std::size_t i = 0; i < run.count; ++i) run.cells[i].ch = static_cast<std::uint8_t>(text[run.skip + i]);
 }
 
 namespace {
@@ -357,11 +375,8 @@ void ShadowDraw(int left, int top, int right, int bottom) {
 }
 
 void AreaColour(int col, int row, int count, Attr attr) {
-  for (int c = col; c < col + count; ++c) {
-    Cell cell = GetCell(c, row);
-    cell.attr = attr;
-    SetCell(c, row, cell);
-  }
+  const RowRun run = RunOnRow(col, row, static_cast<std::size_t>(std::max(count, 0)));
+  for (std::size_t i = 0; i < run.count; ++i) run.cells[i].attr = attr;
 }
 
 void ScreenSave(int slot) {

@@ -8,7 +8,9 @@
 
 #include "platform/backend.hpp"
 #include "platform/clock.hpp"
+#include "platform/codepage.hpp"
 #include "platform/window_kit.hpp"
+#include "ui/windows.hpp"
 
 namespace ui {
 
@@ -104,11 +106,32 @@ KeyEvent WaitForEvent() {
   platform::Backend& backend = platform::TheBackend();
   for (;;) {
     if (state.ClockInstalled) DrawClock();
-    backend.Present(platform::TheScreen());
+    PaintUnlessBusy();
     if (auto event = backend.ReadKey(ReaderWakeMs)) return *event;
     if (state.IdleHook) RunIdleHook();
     if (state.ScreenSaverOn && TimerElapsed(IdleTimer, ScreenSaverSeconds)) ScreenSaver();
   }
+}
+
+// A typed character the code page lacks is refused: besides the beep, the hint row says why until
+// the next key arrives. The row is kept here, apart from the hint line's own save buffer, so a
+// prompt that has saved the row keeps it.
+std::optional<platform::SavedArea> refusalRow;
+
+void ShowRefusal(char32_t refused) {
+  if (!DialogsBuilt()) return;
+  MessageLine& hint = HintLine();
+  if (!refusalRow) refusalRow = platform::AreaSave(1, hint.Row, platform::ScreenCols, hint.Row);
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(refused));
+  hint.Show(platform::Cp437FromUtf8("Zeichen ") + code +
+            platform::Cp437FromUtf8(" fehlt im Zeichensatz (Codepage 437) und wird nicht übernommen"));
+}
+
+void ClearRefusal() {
+  if (!refusalRow) return;
+  platform::AreaRestore(*refusalRow);
+  refusalRow.reset();
 }
 
 void SetCursorShape(platform::CursorShape shape) {
@@ -122,7 +145,10 @@ void SetCursorShape(platform::CursorShape shape) {
 }  // namespace
 
 KeyboardState& Keyboard() { return state; }
-void ResetKeyboard() { state = KeyboardState{}; }
+void ResetKeyboard() {
+  state = KeyboardState{};
+  refusalRow.reset();
+}
 
 void KeyboardInit() {
   state.MousePresent = MouseDetect();
@@ -138,8 +164,10 @@ KeyCode ReadKeyCode() {
     KeyEvent event = WaitForEvent();
     TimerReset(IdleTimer);
     state.lastKeyMs = SteadyMs();
+    ClearRefusal();
     if (event.refused) {
       platform::WarnBeep();
+      ShowRefusal(event.refusedChar);
       continue;
     }
     if (event.code == 0) continue;
@@ -160,6 +188,14 @@ KeyCode ReadKeyCode() {
     }
     return event.code;
   }
+}
+
+void PaintUnlessBusy() {
+  platform::Backend& backend = platform::TheBackend();
+  const std::int64_t now = platform::TheClock().NowMs();
+  if (state.lastPaintMs && now - *state.lastPaintMs < PaintEveryMs && backend.KeyWaiting()) return;
+  backend.Present(platform::TheScreen());
+  state.lastPaintMs = now;
 }
 
 bool KeyTyped() { return state.keyTyped; }

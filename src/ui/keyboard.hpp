@@ -18,6 +18,7 @@ constexpr int TimerSlots = 3;            // TimerElapsed slots 1 … 3
 constexpr int IdleTimer = 3;             // the slot of the screen saver; restarts after every key
 constexpr int ClockCol = 73, ClockRow = 1;
 constexpr int ReaderWakeMs = 250;        // longest wait of the reader between clock and idle checks
+constexpr int PaintEveryMs = 100;        // while keys keep waiting, the terminal is still painted this often
 
 struct IntervalTimer {
   bool started = false;
@@ -48,6 +49,7 @@ struct KeyboardState {
   std::function<void(std::int64_t idleMs)> IdleHook;
   bool IdleHookRunning = false;
   std::mt19937 random{1};                // the screen saver's chances and places
+  std::optional<std::int64_t> lastPaintMs;   // when the screen was last sent to the terminal
 };
 
 KeyboardState& Keyboard();
@@ -56,12 +58,17 @@ void ResetKeyboard();
 // Start-up of the reader: MousePresent := MouseDetect, sensitivity 1 with a mouse, TimerInit.
 void KeyboardInit();
 
-// Shows the virtual screen and waits for the next key or mouse event; sets KeyTyped. Ctrl-X runs
-// the screen saver and is never returned; Ctrl-F6 calls the calendar hook (when installed) before
-// it is returned. KeyCode 1 calls the character picker: the chosen character comes back as typed
-// (KeyTyped 1 even below 32, so that a symbol such as the heart is typed, not obeyed); a
-// cancelled choice returns 1. A character the code page lacks beeps and is not returned.
+// Shows the virtual screen (unless more keys are waiting, see PaintUnlessBusy) and waits for the
+// next key or mouse event; sets KeyTyped. Ctrl-X runs the screen saver and is never returned;
+// Ctrl-F6 calls the calendar hook (when installed) before it is returned. KeyCode 1 calls the
+// character picker: the chosen character comes back as typed (KeyTyped 1 even below 32, so that a
+// symbol such as the heart is typed, not obeyed); a cancelled choice returns 1. A character the
+// code page lacks beeps and is not returned.
 platform::KeyCode ReadKeyCode();
+// Sends the virtual screen to the terminal only when no further key is waiting, or when the last
+// paint is PaintEveryMs old: a burst of keys (a paste, typeahead) is painted once at its end, and
+// the screen a person sees when the keys stop is always the exact one.
+void PaintUnlessBusy();
 bool KeyTyped();
 // For keys that come from elsewhere than the reader (typing a file in): sets the flag KeyTyped reads.
 void SetKeyTyped(bool typed);

@@ -202,6 +202,7 @@ TEST_F(MainMenuTest, MessagesOfItems) {
       {MenuFormat, 7, "Funktion noch nicht implementiert!"},
       {MenuFormat, 8, "Funktion noch nicht implementiert!"},
       {MenuLetter, 3, "Es ist keine Adresse angewählt!"},
+      {MenuLetter, 1, "Es ist keine Adressendatei angewählt!"},
       {MenuSetup, 16, "Bytes RAM frei"},   // the info box
   };
   for (const Case& c : cases) {

@@ -318,7 +318,6 @@ TEST_F(RoadTest, KeysTypedRightAfterAnAnswerReachTheNextPrompt) {
   EXPECT_TRUE(s->WaitForText("ABCDT")) << s->Capture();
 }
 
-
 TEST_F(RoadTest, HelpFromTheMenuAndTheEditorAndTheCalendar) {
   auto s = Start("");
   ASSERT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();

@@ -405,8 +405,9 @@ TEST_F(EditorLoopTest, ALongKeyFileShowsItsProgressAndEscStopsIt) {
   }
   editor::Hooks().ChooseAnyFile = [&] { return path; };
   std::string hint;
-  Run({Key(platform::KeyCtrlF3), platform::Call([&] { hint = support::RowText(platform::ScreenRows()); }),
-       Key(platform::KeyEsc)});
+  // Time passes, a key typed meanwhile is dropped; with the progress shown, Esc stops the typing.
+  Run({Key(platform::KeyCtrlF3), platform::Call([&] { clock.Advance(editor::KeyFileQuietMs); }), Typed('x'),
+       platform::Call([&] { hint = support::RowText(platform::ScreenRows()); }), Key(platform::KeyEsc)});
   std::remove(path.c_str());
   EXPECT_NE(hint.find("Datei wird eingetippt: "), std::string::npos) << hint;
   EXPECT_NE(hint.find("[ESC] bricht ab"), std::string::npos) << hint;

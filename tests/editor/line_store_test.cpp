@@ -51,6 +51,37 @@ TEST_F(LineStoreTest, BlankLinesCostNoMemoryAndTextCostsItsLengthPlusTwo) {
   EXPECT_TRUE(editor::LineIsBlank(1));
 }
 
+TEST_F(LineStoreTest, TextLengthCountsUpToTheLastNonBlank) {
+  const std::string blanks(20, ' ');
+  struct Case {
+    std::string line;
+    int length;
+  } cases[] = {
+      {"", 0},
+      {blanks, 0},                                   // blanks only, across whole words of eight
+      {"a", 1},
+      {"a" + blanks.substr(0, 7), 1},
+      {"a" + blanks.substr(0, 8), 1},
+      {"a" + blanks.substr(0, 16), 1},
+      {blanks.substr(0, 8) + "a" + blanks.substr(0, 15), 9},
+      {"a b" + blanks, 3},
+      {"\xFF" + blanks.substr(0, 9), 1},             // the marker counts as text
+      {std::string(140, 'x'), 140},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << '"' << c.line << '"');
+    EXPECT_EQ(editor::TextLength(c.line), c.length);
+  }
+}
+
+TEST_F(LineStoreTest, LineTextIsTheStoredTextWithoutPadding) {
+  StoreLine(2, Marked("abc |  "));
+  EXPECT_EQ(editor::LineText(2), Marked("abc|"));
+  EXPECT_EQ(editor::LineText(1), "");
+  EXPECT_EQ(editor::LineText(0), "");
+  EXPECT_EQ(editor::LineText(10000), "");
+}
+
 TEST_F(LineStoreTest, LastLineFollowsStores) {
   StoreLine(10, "x");
   StoreLine(50, "y");
@@ -205,6 +236,20 @@ TEST_F(LineStoreTest, DeleteLinesMovesTextAndMarks) {
       EXPECT_EQ(Doc().BlockEndLine, c.newEnd);
     }
   }
+}
+
+// Line shifts hand blocks around, never copy or drop them: the budget is the same afterwards.
+TEST_F(LineStoreTest, InsertingAndDeletingLinesKeepsEveryBlockAccounted) {
+  Load({"1", "2", "3", "4", "5", "6", "7", "8"});
+  const std::int64_t before = platform::HeapFree();
+  ASSERT_TRUE(editor::InsertLines(2, 3));
+  ASSERT_TRUE(editor::InsertLines(9, 1));
+  editor::DeleteLines(2, 3);
+  editor::DeleteLines(6, 1);
+  EXPECT_EQ(Document(), (Vec{"1", "2", "3", "4", "5", "6", "7", "8"}));
+  EXPECT_EQ(platform::HeapFree(), before);
+  editor::DeleteLines(1, 8);
+  EXPECT_EQ(platform::HeapFree(), before + 8 * 3);
 }
 
 TEST_F(LineStoreTest, DeletingTheOnlyLineLeavesLineOne) {

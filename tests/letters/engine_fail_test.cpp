@@ -31,6 +31,7 @@ TEST_F(EngineFailScreenTest, ShowsTheStatusWaitsForAKeyAndEndsTheProgram) {
 
 TEST(EngineFail, TheDefaultReactionPrintsTheStatusAndFails) {
   letters::SetEngineFailHandler({});
+  letters::EngineFailFile().clear();   // no file known
   letters::Engine().EngineStatus = letters::StatusDamagedPage;
   EXPECT_EXIT(letters::EngineFail(), ::testing::ExitedWithCode(1), "Kartei-Fehler 1007: Indexdatei beschädigt");
 }

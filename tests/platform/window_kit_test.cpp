@@ -11,13 +11,14 @@
 namespace platform {
 namespace {
 
-// A backend that only answers questions: size, colours, and always a key waiting so that
-// animations never sleep.
+// A backend that only answers questions: size, colours, and (unless told otherwise) always a
+// key waiting; its pauses never sleep.
 class QuietBackend final : public Backend {
  public:
   void Present(const ScreenState&) override { ++presents; }
   std::optional<KeyEvent> ReadKey(int) override { return std::nullopt; }
-  bool KeyWaiting() override { return true; }
+  bool KeyWaiting() override { return keyWaiting; }
+  void Pause(int) override {}
   void FlushKeys() override {}
   void Beep() override { ++beeps; }
   TerminalSize Size() override { return size; }
@@ -27,6 +28,7 @@ class QuietBackend final : public Backend {
   TerminalSize size{80, 25};
   bool colours = true;
   int presents = 0, beeps = 0;
+  bool keyWaiting = true;
 };
 
 std::string RowText(int row, int left = 1, int right = ScreenCols) {
@@ -178,9 +180,16 @@ TEST_F(WindowKitTest, ExplodingWindowEndsLikeAPlainOne) {
   WindowOpen(shape);
   ScreenState plain = TheScreen();
   WindowClose();
-  WindowOpenExploding(shape);
-  EXPECT_EQ(TheScreen().cells, plain.cells);
-  EXPECT_GT(backend.presents, 0);
+  for (bool keyWaiting : {false, true}) {
+    SCOPED_TRACE(keyWaiting ? "keys waiting" : "no key waiting");
+    backend.keyWaiting = keyWaiting;
+    backend.presents = 0;
+    WindowOpenExploding(shape);
+    EXPECT_EQ(TheScreen().cells, plain.cells);
+    // The frames are shown to a person who waits; typed-ahead keys skip them and their output.
+    EXPECT_EQ(backend.presents > 0, !keyWaiting);
+    WindowClose();
+  }
 }
 
 TEST_F(WindowKitTest, InsideBecomesTextWindowAndWritesAreClippedToIt) {

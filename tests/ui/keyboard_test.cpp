@@ -4,6 +4,7 @@
 
 #include "platform/window_kit.hpp"
 #include "support/test_support.hpp"
+#include "ui/windows.hpp"
 
 namespace ui {
 namespace {
@@ -50,11 +51,56 @@ TEST_F(KeyboardTest, RefusedCharacterBeepsAndTheReaderGoesOn) {
   EXPECT_EQ(backend.Beeps(), 1);
 }
 
+TEST_F(KeyboardTest, ARefusedCharacterIsExplainedOnTheHintRowUntilTheNextKey) {
+  BuildDialogs();
+  ScreenPut(1, 25, "Fusszeile", AttrLightGreyOnBlack);
+  std::string whileWaiting;
+  Keys({Bytes("€"), Call([&] { whileWaiting = RowText(25); }), Typed('a')});
+  EXPECT_EQ(ReadKeyCode(), 'a');
+  EXPECT_NE(whileWaiting.find("Zeichen U+20AC fehlt im Zeichensatz (Codepage 437) und wird nicht übernommen"),
+            std::string::npos)
+      << whileWaiting;
+  EXPECT_EQ(RowText(25, 1, 9), "Fusszeile") << "the row comes back with the next key";
+  DropDialogs();
+}
+
 TEST_F(KeyboardTest, ReaderPresentsTheScreenBeforeItWaits) {
   ScreenPut(1, 5, "Hallo", AttrLightGreyOnBlack);
   Keys({Typed('x')});
   ReadKeyCode();
   EXPECT_EQ(RowText(backend.Presented(), 5, 1, 5), "Hallo");
+}
+
+// Each key is written to the screen as it is read, and each takes workMs; the keys all arrive at
+// once. Only the paints the person can see are sent: the first, one every 100 ms while keys keep
+// waiting, and the last once the keys stop, which shows every key.
+TEST_F(KeyboardTest, KeysThatArriveTogetherArePaintedWhenTheyStop) {
+  struct Case {
+    std::int64_t workMs;
+    int presents;
+  } cases[] = {{0, 2}, {30, 4}, {100, 11}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.workMs << " ms per key");
+    ResetKeyboard();
+    const int before = backend.Presents();
+    Keys(TypedText("abcdefghij"));
+    int col = 1;
+    while (!backend.ScriptDone()) {
+      ScreenPut(col++, 5, std::string(1, static_cast<char>(ReadKeyCode())), AttrLightGreyOnBlack);
+      clock.Advance(c.workMs);
+    }
+    EXPECT_THROW(ReadKeyCode(), ScriptEnded);   // the reader waits for more: the screen is quiet
+    EXPECT_EQ(backend.Presents() - before, c.presents);
+    EXPECT_EQ(RowText(backend.Presented(), 5, 1, 10), "abcdefghij");
+  }
+}
+
+TEST_F(KeyboardTest, ALookAtTheScreenBetweenKeysSeesItPainted) {
+  std::string seen;
+  Keys({Typed('x'), Typed('a'), Call([&] { seen = RowText(backend.Presented(), 5, 1, 1); }), Typed('b')});
+  for (int i = 0; i < 2; ++i) ScreenPut(1, 5, std::string(1, static_cast<char>(ReadKeyCode())), AttrLightGreyOnBlack);
+  ReadKeyCode();
+  EXPECT_EQ(seen, "a");
 }
 
 TEST_F(KeyboardTest, CtrlXRunsTheSaverAndTheKeyThatEndsItIsDropped) {
