@@ -29,9 +29,9 @@
 #include "platform/screen.hpp"
 #include "platform/window_kit.hpp"
 #include "print/header_footer.hpp"
+#include "print/page_preview.hpp"
 #include "print/print_engine.hpp"
 #include "print/print_settings.hpp"
-#include "print/printer_driver.hpp"
 #include "print/printer_status.hpp"
 #include "ui/colours.hpp"
 #include "ui/dialogs.hpp"
@@ -310,6 +310,7 @@ constexpr HotKey HotKeys[] = {
     {KeyShiftF3, [](int, int) { ui::SelectMenuItem(MenuText, 8); }},
     {platform::KeyAltF3, [](int, int) { ui::SelectMenuItem(MenuText, 3); }},
     {platform::KeyAltX, [](int, int) { ui::SelectMenuItem(MenuText, 10); }},
+    {platform::KeyAltV, [](int, int) { print::PagePreview(); }},
     {platform::KeyAltH, [](int, int) { ShowHelp(ui::HelpOnHelp, ui::HelpOnHelp); }},
     {platform::KeyAltF9, [](int, int) { ToggleRowsWhileMenuOpen(); }},
     {platform::KeyShiftF10, [](int, int) { InfoBox(); }},

@@ -37,9 +37,11 @@
 #include "platform/terminal_backend.hpp"
 #include "platform/window_kit.hpp"
 #include "print/header_footer.hpp"
+#include "print/page_preview.hpp"
 #include "print/print_engine.hpp"
 #include "print/print_settings.hpp"
 #include "print/printer_driver.hpp"
+#include "print/printer_setup.hpp"
 #include "print/printer_status.hpp"
 #include "ui/ascii_table.hpp"
 #include "ui/calendar.hpp"
@@ -143,10 +145,16 @@ void ConnectEditor() {
   hooks.RequestQuit = [] { MainMenu().QuitRequested = true; };
   hooks.ToggleTextForm = files::ToggleTextForm;
   hooks.PrintBlock = print::PrintBlock;
+  hooks.PagePreview = print::PagePreview;
+}
+
+// The Setup items that reach the printer driver.
+void ConnectSetup() {
   SetupSlots().ChoosePrinter = [] {
     print::ChoosePrinter();
     return print::DriverName();
   };
+  SetupSlots().EditPrinter = print::EditPrinter;
 }
 
 // The letters print and take the letterhead through the print subsystem.
@@ -215,6 +223,7 @@ void InitModules() {
   ui::InstallCalendarHook();
   ui::Keyboard().CharPicker = PickAsciiChar;
   ConnectEditor();
+  ConnectSetup();
   ui::Keyboard().IdleHook = files::RecoveryIdle;
   ConnectLetters();
   print::InitPrinterDriver(ProgramDirectory());

@@ -23,6 +23,7 @@ struct EditorHooks {
   std::function<void()> LoadBlock;              // ^KR: read a file in as a block
   std::function<void()> SaveBlock;              // ^KW: write the block's lines to a file (text form)
   std::function<void()> PrintBlock;             // ^KP
+  std::function<void()> PagePreview;            // Alt-V: the pages as they will print
   std::function<std::string()> ChoosePick;      // Alt-F3: chosen name, or "\x1b" for none
   std::function<std::string()> ChooseAnyFile;   // Ctrl-F3: the chosen file as an operating-system
                                                 //   path; empty when none was chosen

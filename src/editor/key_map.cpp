@@ -158,6 +158,7 @@ void LoadKey() {
 void AsciiCharKey() { TypeAsciiChar(); }
 
 void InfoBoxKey() { CallHook(Hooks().InfoBox); }
+void PagePreviewKey() { CallHook(Hooks().PagePreview); }
 
 void TypeInFile() {
   std::string name;
@@ -221,7 +222,7 @@ const Binding EditKeys[] = {
     {KeyCtrlF3, TypeInFile},          {KeyCtrlF5, ChooseAsciiChar}, {KeyAltF3, PickListKey},
     {KeyAltF9, ToggleRows},           {KeyCtrlLeft, WordLeftKey},   {KeyCtrlRight, WordRightKey},
     {KeyCtrlEnd, DocumentEnd},        {KeyCtrlPgDn, DocumentEnd},   {KeyCtrlHome, DocumentStart},
-    {KeyCtrlPgUp, DocumentStart},
+    {KeyCtrlPgUp, DocumentStart},     {KeyAltV, PagePreviewKey},
 };
 
 // ---- ^K ----

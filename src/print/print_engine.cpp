@@ -2,6 +2,7 @@
 #include "print/print_engine.hpp"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "files/text_file.hpp"
 #include "platform/backend.hpp"
 #include "platform/codepage.hpp"
+#include "print/pdf_destination.hpp"
 #include "print/header_footer.hpp"
 #include "print/printer_driver.hpp"
 #include "print/printer_status.hpp"
@@ -46,19 +48,36 @@ std::string Trimmed(std::string text) {
 
 bool KeyWaiting() { return platform::HasBackend() && platform::TheBackend().KeyWaiting(); }
 
-// The entry whose command was just completed at the end of p; among equal commands the highest
-// entry. 0 when none.
-int CompletedCommand(const std::string& p) {
-  if (p.size() < CommandLength) return 0;
-  const std::string_view tail = std::string_view(p).substr(p.size() - CommandLength);
-  int found = 0;
-  for (int k = 1; k <= CodeEntryCount; ++k) {
-    std::string_view command = TheDriver().Entry(k).Command;
-    while (!command.empty() && command.back() == ' ') command.remove_suffix(1);
-    if (command.size() == CommandLength && command == tail) found = k;
-  }
-  return found;
+// The wait box shows while the job runs, though no key is read meanwhile.
+void ShowScreen() {
+  if (platform::HasBackend()) platform::TheBackend().Present(platform::TheScreen());
 }
+
+// The driver's dot commands of exactly three characters, looked up by their last character.
+struct CommandTable {
+  std::array<bool, 256> endsCommand{};          // a command ends with this character
+  std::array<std::string_view, CodeEntryCount + 1> command;   // by entry; empty: never matches
+
+  explicit CommandTable(const PrinterDriver& d) {
+    for (int k = 1; k <= CodeEntryCount; ++k) {
+      std::string_view text = d.Entry(k).Command;
+      while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+      if (text.size() != CommandLength) continue;
+      command[static_cast<std::size_t>(k)] = text;
+      endsCommand[static_cast<std::uint8_t>(text.back())] = true;
+    }
+  }
+
+  // The entry whose command was just completed at the end of p; among equal commands the
+  // highest entry. 0 when none.
+  int Completed(const std::string& p) const {
+    if (p.size() < CommandLength || !endsCommand[static_cast<std::uint8_t>(p.back())]) return 0;
+    const std::string_view tail = std::string_view(p).substr(p.size() - CommandLength);
+    for (int k = CodeEntryCount; k >= 1; --k)
+      if (command[static_cast<std::size_t>(k)] == tail) return k;
+    return 0;
+  }
+};
 
 // --- The page loop, in its phases -----------------------------------------------------------------
 
@@ -123,10 +142,16 @@ void PrintThrough(std::string_view text) {
   if (state.PrintLineRoutine) state.PrintLineRoutine(text);
 }
 
-void BeginPrintJob() { ++state.JobDepth; }
+void BeginPrintJob() {
+  if (state.JobDepth++ == 0) BeginPdfJob();
+}
 
 void EndPrintJob() {
   if (state.JobDepth == 0 || --state.JobDepth > 0) return;
+  if (PdfJobActive()) {
+    EndPdfJob();
+    return;
+  }
   platform::PrinterPort& port = Driver().PrinterOutput;
   if (port.EndJob() || PrintAborted() || port.Kind() != platform::DestinationKind::Command) return;
   std::string why = Cp(port.LastErrorText());
@@ -145,7 +170,9 @@ std::string DriverCodes(int k) {
 
 void SendTranslated(std::string_view text) {
   const PrinterDriver& d = TheDriver();
+  const CommandTable commands(d);
   std::string p;
+  p.reserve(text.size());
   for (const char original : text) {
     const char c = static_cast<char>(d.Translation[static_cast<std::uint8_t>(original)]);
     if (static_cast<std::uint8_t>(c) < 32) {
@@ -154,7 +181,7 @@ void SendTranslated(std::string_view text) {
       continue;
     }
     p += c;
-    const int k = CompletedCommand(p);
+    const int k = commands.Completed(p);
     if (k == 0) continue;
     const std::string codes = DriverCodes(k);
     if (codes.empty()) continue;   // a command without codes is printed as text
@@ -192,6 +219,7 @@ bool PrintText(bool ask) {
   platform::KeyCode key = 0;
   {
     ui::ScopedWaitBox wait(Cp("Ausgabe auf Drucker"));
+    ShowScreen();
     BeginPrintJob();
     PageRun run;
     run.perPage = LinesPerPage();

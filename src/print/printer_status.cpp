@@ -30,6 +30,11 @@ std::string StateText(std::uint8_t status) {
 
 bool KeyWaiting() { return platform::HasBackend() && platform::TheBackend().KeyWaiting(); }
 
+// The box must reach the terminal although no key is read while it waits.
+void ShowScreen() {
+  if (platform::HasBackend()) platform::TheBackend().Present(platform::TheScreen());
+}
+
 // Waits in the box until the status is good again or Esc is read.
 void RunErrorBox(std::uint8_t status) {
   ui::MessageBox box(BoxFore, BoxBack, platform::FrameSingle, 0, true, true);
@@ -43,6 +48,7 @@ void RunErrorBox(std::uint8_t status) {
   for (;;) {
     box.SetLine(1, StateText(status));
     box.DrawLines();
+    ShowScreen();
     if (KeyWaiting() && ui::ReadKeyCode() == platform::KeyEsc) {
       state.PrintAborted = true;
       break;

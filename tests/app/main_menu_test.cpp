@@ -3,6 +3,7 @@
 #include "app/main_menu.hpp"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 
@@ -13,7 +14,10 @@
 #include "letters/card_file.hpp"
 #include "platform/codepage.hpp"
 #include "platform/window_kit.hpp"
+#include "print/header_footer.hpp"
+#include "print/print_engine.hpp"
 #include "print/print_settings.hpp"
+#include "print/printer_driver.hpp"
 #include "support/test_support.hpp"
 #include "ui/colours.hpp"
 #include "ui/keyboard.hpp"
@@ -303,6 +307,35 @@ TEST_F(MainMenuTest, InfoBoxByShiftF10KeepsTheMenu) {
         platform::Call([] { EXPECT_EQ(platform::WindowDepth(), 1); }), Key(platform::KeyAltX)});
   EXPECT_NE(shown.find("1.03"), std::string::npos) << shown;
   EXPECT_EQ(editorRuns, 0);
+}
+
+TEST_F(MainMenuTest, PrintItemsKeepTheCheckMarkOnlyWithRoomOnThePaper) {
+  auto& layout = editor::Layout();
+  DispatchMenuItem(MenuPrint, 3);   // no header loaded
+  EXPECT_FALSE(layout.HeaderOn);
+  layout.HeaderLines = 9;
+  DispatchMenuItem(MenuPrint, 3);
+  EXPECT_TRUE(layout.HeaderOn);
+  DispatchMenuItem(MenuPrint, 3);
+  editor::SetPaper(15, 6);
+  Keys(SeeMessage());
+  DispatchMenuItem(MenuPrint, 3);
+  EXPECT_FALSE(layout.HeaderOn);
+  EXPECT_NE(shown.find("Nicht genügend Platz auf dem Papier"), std::string::npos) << shown;
+  RefreshMenu();
+  EXPECT_EQ(Utf8(MenuEntry(MenuPrint, 3)), "Kopf             ");
+}
+
+TEST_F(MainMenuTest, CompletedPrintEntersTheEditorADeclinedOneStaysInTheMenu) {
+  ::setenv("WORTMAL_LPT1", "/dev/null", 1);
+  print::InitPrinterDriver("");
+  print::InitPrintEngine();
+  Loop({Typed('d'), Typed('t'), Typed('n'), Key(platform::KeyAltX)});
+  EXPECT_EQ(editorRuns, 0);
+  Loop({Typed('d'), Typed('t'), Typed('j'), Key(platform::KeyAltX)});
+  EXPECT_EQ(editorRuns, 1);
+  print::ClosePrinterDriver();
+  ::unsetenv("WORTMAL_LPT1");
 }
 
 }  // namespace

@@ -491,5 +491,46 @@ TEST_F(RoadTest, UnsavedTextIsRescuedWhileAFileIsTypedIn) {
   EXPECT_EQ(ReadBytes(dir_ / "X.SAV").substr(0, 12), "         abc");
 }
 
+// Printing: the profile names a ready driver (found beside the program), LPT1 is a command.
+TEST_F(RoadTest, PrintALetterThroughADriverToACommand) {
+  std::ofstream(dir_ / "wortmal.pro", std::ios::binary) << "WORTMAL 1.03 Profildatei\r\n\r\n.DRUCKER: escp24\r\n";
+  std::ofstream(dir_ / "BRIEF.TXT", std::ios::binary) << ".BFGr\x81\xE1" "e.EF\xFF\r\n";
+  auto s = std::make_unique<TmuxSession>("cd '" + dir_.string() + "' && WORTMAL_LPT1='|tee " + (dir_ / "job.bin").string() +
+                                         "' '" + WORTMAL_PATH + "' BRIEF.TXT");
+  ASSERT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("Text:BRIEF.TXT")) << s->Capture();
+  s->Keys({"Escape"});
+  ASSERT_TRUE(s->WaitForText("Formatieren")) << s->Capture();
+  s->Keys({"D"});
+  ASSERT_TRUE(s->WaitForText("Seitennr.")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("Text auf Drucker ausgeben?")) << s->Capture();
+  s->Keys({"J"});
+  ASSERT_TRUE(s->WaitForText("Spalte")) << s->Capture();   // a print that ran to its end: the editor
+  std::string expected = "\x1b" "EGr\x81\xE1" "e\x1b" "F\xFF\r\n";
+  for (int k = 0; k < 65; ++k) expected += "\r\n";
+  EXPECT_TRUE(s->WaitFor([&](const std::string&) { return ReadBytes(dir_ / "job.bin") == expected; }))
+      << ReadBytes(dir_ / "job.bin").size();
+  s->Keys({"M-x"});
+  ASSERT_TRUE(s->WaitForText("Taste")) << s->Capture();
+  s->Keys({"Enter"});
+  EXPECT_TRUE(s->WaitForText("[exit 0]")) << s->Capture();
+}
+
+TEST_F(RoadTest, PrintSeveralFilesFromTheCommandLine) {
+  std::ofstream(dir_ / "A.TXT", std::ios::binary) << "eins\r\n";
+  std::ofstream(dir_ / "B.TXT", std::ios::binary) << "zwei\r\n";
+  auto s = std::make_unique<TmuxSession>("cd '" + dir_.string() + "' && WORTMAL_LPT1='" + (dir_ / "lpt1").string() +
+                                         "' '" + WORTMAL_PATH + "' /P A.TXT B.TXT /nostat");
+  ASSERT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("[exit 0]")) << s->Capture();
+  std::string page;
+  for (int k = 0; k < 65; ++k) page += "\r\n";
+  EXPECT_EQ(ReadBytes(dir_ / "lpt1"), "eins\r\n" + page + "zwei\r\n" + page);
+  EXPECT_FALSE(fs::exists(dir_ / "wortmal.pro"));   // printing only: no profile written
+}
+
 }  // namespace
 }  // namespace e2e
