@@ -62,6 +62,7 @@ constexpr KeyCode KeyShiftF3 = platform::KeyShiftF1 + 2;
 MainMenuState FreshState() {
   MainMenuState state;
   state.RunEditor = editor::EditorLoop;
+  state.ConfirmQuit = files::WarnUnsaved;
   return state;
 }
 
@@ -116,21 +117,21 @@ void CtrlQ() { editor::PrefixQ(static_cast<KeyCode>(Letter)); }
 template <char Letter>
 void CtrlO() { editor::PrefixO(static_cast<KeyCode>(Letter)); }
 
+// Esc at the unsaved-changes question, or a save that failed, keeps the document: nothing loads.
 void LoadAsked() {
-  files::WarnUnsaved();
-  files::LoadText(true);
+  if (files::WarnUnsaved()) files::LoadText(true);
 }
 
 void SaveAsked(files::SaveForm form) { files::SaveText(true, 1, editor::Doc().LastLine, form); }
 
 void TypeFileAfterClearing() {
-  files::WarnUnsaved();
+  if (!files::WarnUnsaved()) return;
   editor::ClearDocument();
   EditorKey<platform::KeyCtrlF3>();
 }
 
 void NewDocument() {
-  files::WarnUnsaved();
+  if (!files::WarnUnsaved()) return;
   editor::ClearDocument();
   editor::Ed().DocName = std::string(files::NewDocName);
   editor::RedrawText();
@@ -372,6 +373,12 @@ void MainLoop() {
     if (!s.MenuAbort) DispatchMenuItem(menus.MenuNo, menus.ItemNo);
     const bool menuStays = s.QuitRequested || (!s.MenuAbort && MenuStays(menus.MenuNo));
     if (!menuStays) EnterEditor();
+    // Quitting asks about unsaved changes; Esc or a failed save keeps the program running, back
+    // where the user asked to quit.
+    if (s.QuitRequested && s.ConfirmQuit && !s.ConfirmQuit()) {
+      s.QuitRequested = false;
+      if (!menuStays) menus.ItemNo = StraightToEditor;
+    }
   } while (!s.QuitRequested);
 }
 

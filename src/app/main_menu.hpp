@@ -16,13 +16,15 @@ struct MainMenuState {
   bool QuitRequested = false;   // ends the main loop
   // Runs the editor until the user leaves it; the main loop calls it (replaced in tests).
   std::function<void()> RunEditor;
+  // Asked when the user quits: true lets the program end (the unsaved-changes question).
+  std::function<bool()> ConfirmQuit;
 };
 
 MainMenuState& MainMenu();
 // A fresh state: no abort, no quit, the real editor loop (tests).
 void ResetMainMenu();
 
-// Runs the menu and the editor in turn until QuitRequested is set.
+// Runs the menu and the editor in turn until QuitRequested is set and ConfirmQuit agrees.
 void MainLoop();
 
 // Rewrites the items that show settings, shows the date where the clock stands when the clock is

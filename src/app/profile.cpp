@@ -115,12 +115,44 @@ void ApplyLine(std::string_view line, std::string_view upper, const ProfileEntry
   }
 }
 
+// A profile is a few hundred bytes; a huge file named so is read no further than this.
+constexpr std::streamsize MaxProfileBytes = 64 * 1024;
+
 std::optional<std::string> ReadWholeFile(const std::string& name) {
   std::ifstream in(files::OsPath(name), std::ios::binary);
   if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes(static_cast<std::size_t>(MaxProfileBytes), '\0');
+  in.read(bytes.data(), MaxProfileBytes);
   if (in.bad()) return std::nullopt;
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
   return bytes;
+}
+
+// A damaged profile must not make texts unreadable: a colour pair whose foreground equals its
+// background goes back to its defaults.
+void RepairUnreadableColours() {
+  ui::ColourSettings& c = ui::Colours();
+  const ui::ColourSettings defaults{};
+  const bool bright = platform::TheScreen().brightBackgrounds;
+  struct Pair {
+    std::uint8_t& fore;
+    std::uint8_t& back;
+    std::uint8_t defaultFore, defaultBack;
+  };
+  const Pair pairs[] = {
+      {c.BACKFORE, c.BACKBACK, static_cast<std::uint8_t>(bright ? 0 : defaults.BACKFORE),
+       static_cast<std::uint8_t>(bright ? 15 : defaults.BACKBACK)},
+      {c.PULLFORE, c.PULLBACK, defaults.PULLFORE, defaults.PULLBACK},
+      {c.FUSSFORE, c.FUSSBACK, defaults.FUSSFORE, defaults.FUSSBACK},
+      {c.HELPFORE, c.HELPBACK, defaults.HELPFORE, defaults.HELPBACK},
+      {c.MSGWFORE, c.MSGWBACK, defaults.MSGWFORE, defaults.MSGWBACK},
+  };
+  for (const Pair& p : pairs) {
+    const int shownBack = bright ? p.back : (p.back & 7);   // without bright backgrounds 8 … 15 show as 0 … 7
+    if (p.fore != p.back && p.fore != shownBack) continue;
+    p.fore = p.defaultFore;
+    p.back = p.defaultBack;
+  }
 }
 
 void ReportDiskError() { ui::ShowMessage(ui::DiskErrorBox(), ""); }
@@ -233,6 +265,7 @@ void ReadProfile() {
   if (auto name = files::FindExisting(TheState.ProfileName)) {
     if (auto bytes = ReadWholeFile(*name)) {
       ApplyProfileText(*bytes, ProfileEntries());
+      RepairUnreadableColours();
     } else {
       ReportDiskError();
     }

@@ -17,11 +17,13 @@
 #include "editor/line_store.hpp"
 #include "editor/page_layout.hpp"
 #include "editor/screen_view.hpp"
+#include "files/document_guard.hpp"
 #include "files/file_picker.hpp"
 #include "files/file_routines.hpp"
 #include "files/linux_text.hpp"
 #include "files/pick_list.hpp"
 #include "files/popup_menu.hpp"
+#include "files/recovery_file.hpp"
 #include "files/safe_write.hpp"
 #include "files/text_format.hpp"
 #include "files/text_file.hpp"
@@ -222,6 +224,7 @@ void InitModules() {
   ui::Keyboard().CharPicker = PickAsciiChar;
   ConnectEditor();
   ConnectSetup();
+  ui::Keyboard().IdleHook = files::RecoveryIdle;
   ConnectLetters();
   print::InitPrinterDriver(ProgramDirectory());
   print::InitPrintEngine();
@@ -262,6 +265,7 @@ void StartSession(const CommandLine& commandLine) {
   ed.KeysFromKeyboard = true, ed.TopLine = 1;
   ed.LeftMargin = editor::DefaultLeftMargin, ed.RightMargin = editor::DefaultRightMargin;
   LoadCommandLineDocument(commandLine);
+  if (!commandLine.OneDocument()) files::OfferRecoveryCopy();   // a new text that was never saved
 
   editor::RedrawText();
   editor::DrawFrame();
@@ -269,8 +273,7 @@ void StartSession(const CommandLine& commandLine) {
 }
 
 void EndSession() {
-  ui::CloseDropDown();
-  files::WarnUnsaved();
+  ui::CloseDropDown();   // the unsaved-changes question was asked when the user quit
   ClosingBox();
   ui::RestoreInputColours();
   Profile().EgaLines = platform::ScreenRows() > 30;
@@ -280,6 +283,8 @@ void EndSession() {
   platform::WindowClose();
   platform::CursorShow();
   editor::ClearDocument();
+  files::RemoveRecoveryCopy();   // the user saved or said "Nein" when quitting
+  files::UnlockDocument();
   files::DeleteFile("MAIL.$$$");
   files::DeleteFile("MAIL.BAK");
   files::BackToStartDir();
@@ -312,29 +317,11 @@ constexpr const char* UsageText =
     "Ohne Dokument beginnt WORTMAL im Hauptmen\u00fc, mit einem Dokument im Editor.\n"
     "Umgebung: WORTMAL_HEAP (Speicher f\u00fcr Texte in Bytes).\n";
 
-// A rescue file beside the document that never replaces an existing file: NAME.SAV, else
-// NAME.S01 … NAME.S99. Empty when all of them exist.
-std::string FreeRescueName(const std::string& docName) {
-  const std::string stem = files::StripExtension(docName);
-  if (!files::FindExisting(stem + ".SAV")) return stem + ".SAV";
-  for (int n = 1; n <= 99; ++n) {
-    const std::string name = stem + (n < 10 ? ".S0" : ".S") + std::to_string(n);
-    if (!files::FindExisting(name)) return name;
-  }
-  return {};
-}
 
-// The terminal was closed or the program told to end while the document had unsaved changes:
-// the text goes into a rescue file, and a line on the standard output says where.
-void RescueUnsavedText() {
-  if (editor::Doc().TextSaved) return;
-  const std::string name = FreeRescueName(editor::Ed().DocName);
-  if (name.empty()) return;
-  const std::string bytes = files::EncodeDocument(1, editor::Doc().LastLine, false, false);
-  const bool saved = files::WriteFileSafely(name, bytes, false).Ok();
-  ui::NoteForConsole(platform::Utf8FromCp437(
-      saved ? platform::Cp437FromUtf8("Ungesicherter Text gerettet in ") + name
-            : platform::Cp437FromUtf8("Ungesicherter Text konnte nicht gerettet werden: ") + name));
+// A run-time error stops the program: unsaved text goes into a rescue file first.
+void RescueBeforeStop() {
+  files::RescueUnsavedText();
+  files::UnlockDocument();
 }
 
 void WriteConsoleNotes() {
@@ -363,6 +350,7 @@ int RunProgram(const std::vector<std::string>& args, const std::string& programP
   }
   platform::SetBackend(terminal.get());
   ui::InstallExitHandler(&platform::RestoreTerminal);
+  ui::SetRescueStep(RescueBeforeStop);
 
   try {
     InitModules();
@@ -377,8 +365,11 @@ int RunProgram(const std::vector<std::string>& args, const std::string& programP
     platform::RestoreTerminal();
     std::puts("Zu wenig freier Speicher!");
   } catch (const platform::TerminationRequest&) {
-    // SIGTERM, SIGHUP, SIGINT or SIGQUIT: an orderly end with the terminal put back.
-    RescueUnsavedText();
+    // A termination signal or the terminal gone: an orderly end with the terminal put back.
+    files::RescueUnsavedText();
+    files::UnlockDocument();
+  } catch (...) {
+    ui::StopProgram(ui::RunTimeErrorCode(std::current_exception()));
   }
   platform::RestoreTerminal();
   platform::SetBackend(nullptr);

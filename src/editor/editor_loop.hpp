@@ -17,7 +17,8 @@ namespace editor {
 // block printing say "Funktion noch nicht implementiert!" until they are connected.
 struct EditorHooks {
   std::function<void()> QuickSave;              // F2 and auto-save: save under DocName
-  std::function<void()> WarnUnsaved;            // before a load: offer to save changes
+  std::function<bool()> WarnUnsaved;            // before a load: offer to save changes; false
+                                                //   cancels the load (Esc, or the save failed)
   std::function<void(bool ask)> LoadText;       // F3 (ask for a name), Alt-F3 (load DocName)
   std::function<void()> LoadBlock;              // ^KR: read a file in as a block
   std::function<void()> SaveBlock;              // ^KW: write the block's lines to a file (text form)

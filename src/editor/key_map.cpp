@@ -146,9 +146,11 @@ void SaveKey() {
   DrawFrame();
 }
 
+// False when the user kept the unsaved text (Esc at the question, or its save failed).
+bool MayReplaceDocument() { return !Hooks().WarnUnsaved || Hooks().WarnUnsaved(); }
+
 void LoadKey() {
-  CallHook(Hooks().WarnUnsaved);
-  CallHook(Hooks().LoadText, true);
+  if (MayReplaceDocument()) CallHook(Hooks().LoadText, true);
   DrawFrame();
   RedrawText();
 }
@@ -175,7 +177,10 @@ void ChooseAsciiChar() {
 void PickListKey() {
   EditorState& ed = Ed();
   const std::string remembered = ed.DocName;
-  CallHook(Hooks().WarnUnsaved);
+  if (!MayReplaceDocument()) {
+    DrawFrame();
+    return;
+  }
   const std::string chosen = Hooks().ChoosePick ? Hooks().ChoosePick() : std::string(1, EscName);
   if (chosen != std::string(1, EscName) && !chosen.empty()) {
     ed.DocName = chosen;

@@ -37,6 +37,13 @@ void ReportFileError(std::string_view name, std::string_view utf8Text) {
 
 bool AskYes(std::string_view question) { return ui::AskYesNo(question); }
 
+Answer AskYesNoCancel(std::string_view question) {
+  ui::SetLastExit(ui::ExitNormal);   // a hot letter leaves LastExit as it was
+  const int button = ui::QuestionBox().Ask(question);
+  if (ui::LastExit() == ui::ExitEsc) return Answer::Cancel;
+  return button == 1 ? Answer::Yes : Answer::No;
+}
+
 bool AskText(std::string_view prompt, int width, std::string& value) {
   std::string edited = value;
   ui::InputBox().Ask(prompt, std::string(static_cast<std::size_t>(width), ui::PicAny), edited);

@@ -13,6 +13,8 @@ constexpr std::string_view TextBeingLoaded = " wird geladen";
 constexpr std::string_view TextBeingSaved = " wird gespeichert";
 constexpr std::string_view TextBackupFailed = ": Sicherungskopie (.BAK) konnte nicht angelegt werden";
 constexpr std::string_view TextDirectoryFailed = ": Verzeichniswechsel nicht möglich!";
+constexpr std::string_view TextNotRegular = " ist keine normale Datei!";
+constexpr std::string_view TextWriteProtected = " ist schreibgeschützt. Trotzdem überschreiben?";
 constexpr std::string_view TextDeleteFailed = " konnte nicht gelöscht werden!";
 
 }  // namespace files

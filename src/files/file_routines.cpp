@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <vector>
@@ -45,13 +46,61 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
   return false;
 }
 
+// A byte of a system name that is no code page 437 character as UTF-8 (a Latin-1 "ä" in a name
+// written by another program) is kept as ⌂ and two hex digits: shown as that stand-in, turned
+// back into the byte at the system.
+constexpr char ByteMark = '\x7F';
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string ByteStandIn(unsigned char byte) {
+  constexpr char Digits[] = "0123456789ABCDEF";
+  return {ByteMark, Digits[byte >> 4], Digits[byte & 15]};
+}
+
+// The length of the well-formed UTF-8 sequence at the start of text, 0 when it is not one.
+std::size_t Utf8SequenceLength(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  if (length == 0 || length > text.size() || (length == 2 && lead < 0xC2)) return 0;
+  for (std::size_t k = 1; k < length; ++k)
+    if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) return 0;
+  return length;
+}
+
 }  // namespace
 
-std::string OsPath(std::string_view name) { return platform::Utf8FromCp437(name); }
+std::string OsPath(std::string_view name) {
+  std::string out;
+  std::size_t plain = 0;   // start of the run not yet converted
+  for (std::size_t i = 0; i + 2 < name.size(); ++i) {
+    if (name[i] != ByteMark || HexValue(name[i + 1]) < 0 || HexValue(name[i + 2]) < 0) continue;
+    out += platform::Utf8FromCp437(name.substr(plain, i - plain));
+    out += static_cast<char>(HexValue(name[i + 1]) * 16 + HexValue(name[i + 2]));
+    i += 2;
+    plain = i + 1;
+  }
+  return out + platform::Utf8FromCp437(name.substr(plain));
+}
 
 std::optional<std::string> ProgramName(std::string_view osName) {
-  std::string name = platform::Cp437FromUtf8(osName);
-  if (platform::Utf8FromCp437(name) != osName) return std::nullopt;
+  std::string name;
+  std::size_t i = 0;
+  while (i < osName.size()) {
+    const std::size_t length = Utf8SequenceLength(osName.substr(i));
+    const std::string_view sequence = osName.substr(i, std::max<std::size_t>(length, 1));
+    const std::string cp = length > 0 ? platform::Cp437FromUtf8(sequence) : std::string();
+    if (cp.size() == 1 && cp[0] != ByteMark && platform::Utf8FromCp437(cp) == sequence) {
+      name += cp;
+    } else {
+      for (unsigned char byte : sequence) name += ByteStandIn(byte);
+    }
+    i += sequence.size();
+  }
   return name;
 }
 
@@ -75,6 +124,20 @@ std::optional<std::string> FindExisting(std::string_view name) {
   }
   ::closedir(d);
   return found;
+}
+
+bool IsSpecialFile(std::string_view name) {
+  if (name.empty()) return false;
+  const std::string os = OsPath(name);
+  struct stat st {};
+  if (::lstat(os.c_str(), &st) != 0) return false;
+  return !IsRegularFile(os);
+}
+
+bool IsWriteProtected(std::string_view name) {
+  std::optional<std::string> real = FindExisting(name);
+  struct stat st {};
+  return real && ::stat(OsPath(*real).c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
 }
 
 bool FileExists(std::string_view name) {

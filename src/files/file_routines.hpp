@@ -12,14 +12,21 @@ namespace files {
 constexpr char PathSep = '/';
 constexpr std::string_view BackupExtension = ".BAK";
 
-// The operating system's form of a program name (UTF-8), and back (nothing when the name
-// holds a character that code page 437 lacks).
+// The operating system's form of a program name (UTF-8), and back. A system name's byte that is
+// no code page 437 character in UTF-8 becomes the stand-in ⌂ and two hex digits (⌂E4 for a
+// Latin-1 "ä"), which OsPath turns back into that byte, so every name is kept as its bytes.
 std::string OsPath(std::string_view name);
 std::optional<std::string> ProgramName(std::string_view osName);
 
 // The name of the existing file (not a directory) that the name means: the name itself, or a
 // file in the same directory whose name matches ignoring ASCII case. Nothing when none exists.
 std::optional<std::string> FindExisting(std::string_view name);
+
+// True when something that is not a regular file (or a link to one) stands under exactly that name:
+// a directory, a FIFO, a device, a socket, a link that leads nowhere.
+bool IsSpecialFile(std::string_view name);
+// True when the name's existing file has no write permission bits at all.
+bool IsWriteProtected(std::string_view name);
 
 // True when the name is not empty and names a file that can be opened for reading.
 bool FileExists(std::string_view name);

@@ -72,6 +72,8 @@ bool RotateBackup(const std::string& path, bool& movedAway) {
 void SetWriteFunction(WriteFunction write) { state.write = write; }
 
 WriteOutcome WriteFileSafely(std::string_view name, std::string_view bytes, bool makeBackup, bool durable) {
+  // Replacing a FIFO or a device with a regular file would silently break what uses it.
+  if (IsSpecialFile(name)) return WriteOutcome{WriteStep::NotRegular, 0, {}};
   std::optional<std::string> existing = FindExisting(name);
   std::string path = existing ? *existing : std::string(name);
   // A symbolic link stays a link: the file it points to is the one replaced.

@@ -12,6 +12,7 @@ namespace files {
 
 enum class WriteStep : std::uint8_t {
   Done,      // the new file is in place
+  NotRegular,  // the name is taken by a directory, FIFO, device or a link that leads nowhere
   Create,    // the temporary file could not be created (no directory, no permission, bad name)
   Write,     // writing or flushing it failed (disk full, input/output error)
   Backup,    // the old file could not become the back-up

@@ -11,12 +11,14 @@
 #include "editor/editor_state.hpp"
 #include "editor/line_store.hpp"
 #include "editor/screen_view.hpp"
+#include "files/document_guard.hpp"
 #include "files/file_dialogs.hpp"
 #include "files/file_messages.hpp"
 #include "files/file_picker.hpp"
 #include "files/file_routines.hpp"
 #include "files/linux_text.hpp"
 #include "files/pick_list.hpp"
+#include "files/recovery_file.hpp"
 #include "files/safe_write.hpp"
 #include "files/text_format.hpp"
 #include "files/utf8_text.hpp"
@@ -101,6 +103,15 @@ std::optional<std::string> AskFileToWrite(bool ask, bool block, SaveForm form) {
       !AskYes(FileNameOnly(name) + platform::Cp437FromUtf8(" existiert bereits. Überschreiben?")))
     return std::nullopt;
   return name;
+}
+
+// Why a save failed, where the user can do something about it.
+std::string_view SaveFailureText(WriteStep step) {
+  switch (step) {
+    case WriteStep::NotRegular: return TextNotRegular;
+    case WriteStep::Backup: return TextBackupFailed;
+    default: return TextNotSaved;
+  }
 }
 
 // The file's form, or nothing when the user cancels at the list of characters it lacks.
@@ -196,6 +207,12 @@ void LoadText(bool ask) {
     ed.DocName = name;
   }
 
+  if (IsSpecialFile(ed.DocName)) {   // never a silent empty "new" document over a FIFO or device
+    ReportFileError(ed.DocName, TextNotRegular);
+    ed.DocName = remembered;
+    EndOfLoad();
+    return;
+  }
   std::string bytes;
   bool truncated = false;
   if (FindExisting(ed.DocName)) {
@@ -225,10 +242,13 @@ void LoadText(bool ask) {
   }
 
   MakeFullPath(ed.DocName);
+  RememberDiskState(ed.DocName);
+  LockDocument(ed.DocName);
   RememberName();
   PickUpdate(ed.DocName, PickMode::Load);
   ed.TopLine = editor::CentreTop(ed.CurLine);
   editor::RedrawText();
+  OfferRecoveryCopy();
   EndOfLoad();
 }
 
@@ -264,6 +284,9 @@ bool SaveText(bool ask, int first, int last, SaveForm form) {
   const bool block = first != 1 || last != doc.LastLine;
   std::optional<std::string> name = AskFileToWrite(ask, block, form);
   if (!name) return false;
+  if (IsWriteProtected(*name) && !AskYes(FileNameOnly(*name) + platform::Cp437FromUtf8(TextWriteProtected)))
+    return false;
+  if (!block && !ask && !ConfirmOverwriteChanged(*name)) return false;
 
   std::string bytes = ed.Form == editor::TextForm::Linux && form == SaveForm::Text
                           ? EncodeLinuxText(first, last, !block)
@@ -272,7 +295,7 @@ bool SaveText(bool ask, int first, int last, SaveForm form) {
   WriteOutcome written = WriteFileSafely(*name, bytes, true);
   WaitClose();
   if (!written.Ok()) {
-    ReportFileError(*name, TextNotSaved);
+    ReportFileError(*name, SaveFailureText(written.step));
     return false;
   }
   if (block) {
@@ -282,10 +305,13 @@ bool SaveText(bool ask, int first, int last, SaveForm form) {
   }
   ed.DocName = *name;
   MakeFullPath(ed.DocName);
+  RememberDiskState(ed.DocName);
+  LockDocument(ed.DocName);
   RememberName();
   PickUpdate(ed.DocName, PickMode::Save);
   doc.TextSaved = true;
   ed.KeysSinceSave = 0;
+  RemoveRecoveryCopy();
   return true;
 }
 
@@ -308,11 +334,16 @@ std::string ChooseKeyFile() {
 
 bool QuickSave() { return SaveText(false, 1, editor::Doc().LastLine, SaveForm::Text); }
 
-void WarnUnsaved() {
-  if (editor::Doc().TextSaved) return;
+bool WarnUnsaved() {
+  if (editor::Doc().TextSaved) return true;
   std::string question = platform::Cp437FromUtf8("WARNUNG: ") + "\"" + FileNameOnly(editor::Ed().DocName) + "\"" +
                          platform::Cp437FromUtf8(" wurde verändert! Speichern?");
-  if (AskYes(question)) QuickSave();
+  switch (AskYesNoCancel(question)) {
+    case Answer::Yes: return QuickSave();
+    case Answer::No: return true;
+    case Answer::Cancel: break;
+  }
+  return false;
 }
 
 }  // namespace files

@@ -35,8 +35,10 @@ bool QuickSave();
 // ^KW: the marked block's lines in text form under a name asked for ("Es ist kein Block
 // markiert!" without a block).
 void SaveBlock();
-// With unsaved changes asks whether to save them first.
-void WarnUnsaved();
+// With unsaved changes asks whether to save them first. True: go on (nothing unsaved, saved, or
+// "Nein"); false: what asked is cancelled, the text stays (Esc, or the save failed or was
+// cancelled).
+bool WarnUnsaved();
 
 // Loading by typing: the picker chooses any file; its operating-system path (absolute) for the
 // editor's key-file playback, or empty when nothing was chosen or the file does not exist.

@@ -24,57 +24,13 @@
 
 #include "platform/codepage.hpp"
 #include "platform/key_decoder.hpp"
+#include "platform/signals.hpp"
 
 namespace platform {
 
 namespace {
 
-// ---- State the signal handlers read: plain data, set up before the handlers go in. ----
-constexpr std::size_t MaxResetLength = 512;
-char g_reset[MaxResetLength];                 // written to the terminal by a crashing process
-std::size_t g_resetLength = 0;
-struct termios g_savedTermios;                // the tty settings found at start
-volatile std::sig_atomic_t g_quitSignal = 0;  // a termination signal that arrived
-
-constexpr std::array QuitSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr std::array CrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction g_oldQuit[QuitSignals.size()];
-struct sigaction g_oldCrash[CrashSignals.size()];
-
-extern "C" void OnQuitSignal(int sig) { g_quitSignal = sig; }
-
-// Async-signal-safe: write(2), tcsetattr(3) and raise(3) only. SA_RESETHAND has put the default
-// action back, so the re-raised signal ends the process as it would have.
-extern "C" void OnCrashSignal(int sig) {
-  if (g_resetLength > 0) {
-    ssize_t ignored = write(STDOUT_FILENO, g_reset, g_resetLength);
-    (void)ignored;
-  }
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTermios);
-  raise(sig);
-}
-
-void InstallHandlers() {
-  for (std::size_t i = 0; i < QuitSignals.size(); ++i) {
-    struct sigaction sa {};
-    sa.sa_handler = OnQuitSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;   // no SA_RESTART: a blocked read returns and the reader sees the flag
-    sigaction(QuitSignals[i], &sa, &g_oldQuit[i]);
-  }
-  for (std::size_t i = 0; i < CrashSignals.size(); ++i) {
-    struct sigaction sa {};
-    sa.sa_handler = OnCrashSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-    sigaction(CrashSignals[i], &sa, &g_oldCrash[i]);
-  }
-}
-
-void RemoveHandlers() {
-  for (std::size_t i = 0; i < QuitSignals.size(); ++i) sigaction(QuitSignals[i], &g_oldQuit[i], nullptr);
-  for (std::size_t i = 0; i < CrashSignals.size(); ++i) sigaction(CrashSignals[i], &g_oldCrash[i], nullptr);
-}
+struct termios g_savedTermios;   // the tty settings found at start
 
 // ---- Terminal strings ----
 constexpr std::string_view MouseOn = "\x1b[?1000h\x1b[?1006h";
@@ -151,6 +107,8 @@ struct TerminalBackend::Impl {
   const cchar_t& CursesCell(Cell cell, bool bright);
   void ApplyCursor(const ScreenState& screen);
   void Resized();
+  // Back from a stop: the terminal shows the shell's screen, so everything is drawn again.
+  void Resume();
   // Feeds one result of wget_wch; false when nothing was read.
   bool Take(int result, wint_t wc);
   void Close();
@@ -265,6 +223,18 @@ void TerminalBackend::Impl::Resized() {
   shapeKnown = false;
 }
 
+void TerminalBackend::Impl::Resume() {
+  // The cursor was shown for the shell: make curses send its state again.
+  curs_set(shownShape == CursorShape::Hidden ? 1 : 0);
+  Resized();
+  ScreenState again = shown;
+  Draw(again);
+  ApplyCursor(again);
+  wnoutrefresh(stdscr);
+  doupdate();
+  sentStyle = CursorShape::Hidden;
+}
+
 bool TerminalBackend::Impl::Take(int result, wint_t wc) {
   if (result == ERR) return false;
   if (result == KEY_CODE_YES) {
@@ -296,8 +266,8 @@ void TerminalBackend::Impl::Close() {
   delscreen(term);
   term = nullptr;
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTermios);
-  RemoveHandlers();
-  g_resetLength = 0;
+  ClearTerminalStrings();
+  RemoveSignalHandlers();
 }
 
 std::unique_ptr<TerminalBackend> TerminalBackend::Open() {
@@ -323,19 +293,19 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open() {
   impl->linuxConsole = term.starts_with("linux");
   impl->xterm = term.starts_with("xterm");
   tcgetattr(STDIN_FILENO, &g_savedTermios);
-  g_quitSignal = 0;
-  InstallHandlers();   // before newterm, so that ncurses leaves these signals to us
+  ClearTerminationSignal();
+  InstallSignalHandlers();   // before newterm, so that ncurses leaves these signals to us
 
   impl->term = newterm(nullptr, stdout, stdin);
   if (!impl->term) {
-    RemoveHandlers();
+    RemoveSignalHandlers();
     throw TerminalError("Unbekannter Terminaltyp TERM=" + term + ".");
   }
   if (Capability("cup").empty()) {
     endwin();
     delscreen(impl->term);
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTermios);
-    RemoveHandlers();
+    RemoveSignalHandlers();
     throw TerminalError("Das Terminal (TERM=" + term + ") kann den Cursor nicht setzen.");
   }
   raw();
@@ -354,8 +324,12 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open() {
   if (impl->xterm) reset += MetaEscRestore;
   if (!impl->linuxConsole) reset += CursorStyleDefault;
   reset += Capability("sgr0") + Capability("cnorm") + Capability("rmcup") + "\r\n";
-  g_resetLength = std::min(reset.size(), MaxResetLength);
-  std::memcpy(g_reset, reset.data(), g_resetLength);
+  // After a stop the program takes the terminal again as it did here; the next read redraws.
+  std::string enter = Capability("smcup") + on;
+  SetTerminalStrings(reset, enter);
+  struct termios programModes {};
+  tcgetattr(STDIN_FILENO, &programModes);
+  SetTerminalModes(g_savedTermios, programModes);
 
   if (!g_atexitDone) {
     std::atexit(RestoreTerminal);
@@ -395,7 +369,8 @@ std::optional<KeyEvent> TerminalBackend::ReadKey(int timeoutMs) {
   std::int64_t start = SteadyMs();
   for (;;) {
     if (t.decoder.HasEvent()) return t.decoder.Pop();
-    if (g_quitSignal) throw TerminationRequest(g_quitSignal);
+    if (const int sig = TerminationSignal()) throw TerminationRequest(sig);
+    if (TakeResumed()) t.Resume();
     std::int64_t now = SteadyMs();
     std::int64_t wait = timeoutMs < 0 ? ReadSliceMs : std::max<std::int64_t>(0, start + timeoutMs - now);
     if (auto deadline = t.decoder.Deadline()) wait = std::min(wait, std::max<std::int64_t>(0, *deadline - now));
@@ -409,7 +384,7 @@ std::optional<KeyEvent> TerminalBackend::ReadKey(int timeoutMs) {
     bool early = result == ERR && wait >= LossCheckMinWaitMs && SteadyMs() - before < wait / 2;
     t.earlyErrors = early ? t.earlyErrors + 1 : 0;
     if (t.earlyErrors > MaxEarlyErrors) {
-      g_quitSignal = SIGHUP;
+      RequestTermination(SIGHUP);
       throw TerminationRequest(SIGHUP);
     }
     if (!t.Take(result, wc)) {
@@ -464,7 +439,8 @@ void RestoreTerminal() {
 bool TerminalIsOpen() { return g_open != nullptr; }
 
 void CheckTermination() {
-  if (g_open != nullptr && g_quitSignal) throw TerminationRequest(g_quitSignal);
+  if (g_open == nullptr) return;
+  if (const int sig = TerminationSignal()) throw TerminationRequest(sig);
 }
 
 }  // namespace platform

@@ -1,23 +1,28 @@
 // The handler of last resort: a run-time error (an uncaught exception, a RunTimeError such as the
-// window kit's stop, or a fatal signal) ends the program with one message and exit code 0.
+// window kit's stop or the heap budget exhausted) is shown in MsgBox over the screen; after a key
+// the screen is cleared, the terminal restored and the program ends with exit code 0. A fatal signal
+// never comes here: drawing is not safe then (platform/signals writes its prepared text).
 #pragma once
 #include <exception>
 #include <string>
 
 namespace ui {
 
-// Restores the terminal (leaves the program's screen); must be safe to call from a signal handler.
+// Restores the terminal (leaves the program's screen).
 using TerminalRestore = void (*)();
+// Saves what can be saved of the user's work before the program stops (a rescue file).
+using RescueStep = void (*)();
 
-// Installs the handlers for uncaught exceptions and fatal signals (again, when called again). Call
-// it after the terminal backend is open, so that the fatal signals reach this handler first.
+// Installs the handler for exceptions nobody catches and prepares the texts the fatal-signal
+// handlers write. Call it after the terminal backend is open.
 void InstallExitHandler();
 // The same, with the terminal restore to use (SetTerminalRestore).
 void InstallExitHandler(TerminalRestore restore);
-// What puts the terminal back before the message is written, so that the message lands on the
-// standard output and never on the program's screen. The terminal backend's RestoreTerminal
+// What puts the terminal back after the message was shown. The terminal backend's RestoreTerminal
 // unless set otherwise.
 void SetTerminalRestore(TerminalRestore restore);
+// What runs first when the program stops for a run-time error; nothing unless set.
+void SetRescueStep(RescueStep rescue);
 
 // The message for a run-time error code, as UTF-8: "Laufzeitfehler: <code> Programm gestoppt", or
 // "Nicht genügend freier Speicher!" for 203.
@@ -27,8 +32,14 @@ std::string RunTimeErrorMessage(int code);
 // anything else 217.
 int RunTimeErrorCode(std::exception_ptr error);
 
-// Ends the program for a run-time error: clears the screen, shows the normal cursor, restores the
-// terminal, writes the message to the standard output and exits with code 0.
+// The visible part of the exit handler: the message in MsgBox over whatever is on the screen,
+// one key, then the cleared screen with the whole-screen text window and the normal cursor.
+// Room for the box is made when the window stack or the heap budget is exhausted; a termination
+// request while it waits ends the wait.
+void ShowRunTimeError(int code);
+
+// Ends the program for a run-time error: the rescue step, ShowRunTimeError, the terminal restored,
+// the kept console texts written, exit code 0.
 [[noreturn]] void StopProgram(int code);
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 #include "ui/keyboard.hpp"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
@@ -56,6 +57,11 @@ int DaySeconds() {
   return t.hour * 3600 + t.minute * 60 + t.second;
 }
 
+std::int64_t SteadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 int Random(int below) { return std::uniform_int_distribution<int>(0, below - 1)(state.random); }
 
 void DrawClock() { platform::ScreenPut(ClockCol, ClockRow, ClockText(), state.ClockAttr); }
@@ -84,6 +90,17 @@ std::optional<KeyCode> PickCharacter() {
   return *chosen;
 }
 
+// The idle step, never entered twice (it may itself read nothing, but a hook could show a box).
+void RunIdleHook() {
+  if (state.IdleHookRunning) return;
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{state.IdleHookRunning};
+  state.IdleHookRunning = true;
+  state.IdleHook(SteadyMs() - state.lastKeyMs);
+}
+
 // Presents the screen and waits for the next event, ticking the clock and the idle timer.
 KeyEvent WaitForEvent() {
   platform::Backend& backend = platform::TheBackend();
@@ -91,6 +108,7 @@ KeyEvent WaitForEvent() {
     if (state.ClockInstalled) DrawClock();
     PaintUnlessBusy();
     if (auto event = backend.ReadKey(ReaderWakeMs)) return *event;
+    if (state.IdleHook) RunIdleHook();
     if (state.ScreenSaverOn && TimerElapsed(IdleTimer, ScreenSaverSeconds)) ScreenSaver();
   }
 }
@@ -137,6 +155,7 @@ void KeyboardInit() {
   if (state.MousePresent) state.MouseSensitivity = 1;
   TimerInit();
   state.random.seed(std::random_device{}());
+  state.lastKeyMs = SteadyMs();
 }
 
 KeyCode ReadKeyCode() {
@@ -144,6 +163,7 @@ KeyCode ReadKeyCode() {
     if (state.ScreenSaverOn) TimerElapsed(IdleTimer, ScreenSaverSeconds);   // the idle time starts now
     KeyEvent event = WaitForEvent();
     TimerReset(IdleTimer);
+    state.lastKeyMs = SteadyMs();
     ClearRefusal();
     if (event.refused) {
       platform::WarnBeep();
@@ -152,6 +172,7 @@ KeyCode ReadKeyCode() {
     }
     if (event.code == 0) continue;
     state.keyTyped = event.typed && event.code >= ' ';
+    ++state.KeyCount;
     if (event.code == platform::KeyCtrlX) {
       ScreenSaver();
       TimerReset(IdleTimer);

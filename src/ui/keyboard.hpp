@@ -42,6 +42,12 @@ struct KeyboardState {
   std::function<std::optional<std::uint8_t>()> CharPicker;
   bool CharPickerRunning = false;
   IntervalTimer timers[TimerSlots];      // slots 1 … 3 at index 0 … 2
+  std::uint64_t KeyCount = 0;            // keys returned by ReadKeyCode so far
+  std::int64_t lastKeyMs = 0;            // steady time of the last key (or of the start)
+  // Called when the reader wakes without a key, with the milliseconds since the last key (the
+  // recovery copy of unsaved text is written from here).
+  std::function<void(std::int64_t idleMs)> IdleHook;
+  bool IdleHookRunning = false;
   std::mt19937 random{1};                // the screen saver's chances and places
   std::optional<std::int64_t> lastPaintMs;   // when the screen was last sent to the terminal
 };

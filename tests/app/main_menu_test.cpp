@@ -176,6 +176,27 @@ TEST_F(MainMenuTest, NewDocumentAndQuit) {
   EXPECT_TRUE(MainMenu().QuitRequested);
 }
 
+// Esc at the unsaved-changes question or a failed save refuses the quit: the user is back where
+// the quit was asked for, the editor or the menu.
+TEST_F(MainMenuTest, ARefusedQuitGoesBackWhereTheUserAskedToQuit) {
+  int asked = 0;
+  MainMenu().ConfirmQuit = [&] { return ++asked > 1; };
+  MainMenu().RunEditor = [this] {
+    ++editorRuns;
+    MainMenu().QuitRequested = true;   // Alt-X in the editor
+  };
+  ui::Menus().ItemNo = StraightToEditor;
+  Loop({});
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(editorRuns, 2);
+
+  asked = 0, editorRuns = 0;
+  MainMenu().RunEditor = [this] { ++editorRuns; };
+  Loop({Key(platform::KeyAltX), Key(platform::KeyAltX)});   // on the menu bar
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(editorRuns, 0);
+}
+
 TEST_F(MainMenuTest, MessagesOfItems) {
   struct Case {
     int menu, item;

@@ -246,6 +246,30 @@ TEST_F(ProfileTest, FindsTheFileIgnoringCaseAndRewritesThatFile) {
   EXPECT_NE(ReadBytes(dir_ / "WORTMAL.PRO").find(".SHOWPAGE:1\r\n"), std::string::npos);
 }
 
+TEST_F(ProfileTest, AColourPairThatHidesItsTextFallsBackToItsDefaults) {
+  WriteBytes(dir_ / "wortmal.pro", ".MSGWFORE:4\r\n.MSGWBACK:4\r\n.PULLFORE:9\r\n.PULLBACK:1\r\n"
+                                   ".HELPFORE:2\r\n.HELPBACK:10\r\n");
+  Profile().ProfileName = (dir_ / "wortmal.pro").string();
+  ReadProfile();
+  const ui::ColourSettings& c = ui::Colours();
+  EXPECT_EQ(c.MSGWFORE * 16 + c.MSGWBACK, 15 * 16 + 3);
+  EXPECT_EQ(c.PULLFORE * 16 + c.PULLBACK, 9 * 16 + 1) << "readable";
+  // Without bright backgrounds 10 shows as 2: green on green.
+  const bool bright = platform::TheScreen().brightBackgrounds;
+  EXPECT_EQ(c.HELPFORE, bright ? 2 : 15);
+}
+
+TEST_F(ProfileTest, AHugeFileIsReadOnlyAsFarAsAProfileGoes) {
+  {
+    std::ofstream out(dir_ / "wortmal.pro", std::ios::binary);
+    out << ".SHOWPAGE:1\r\n" << std::string(1 << 20, 'x') << "\r\n.AUTOSAVE:500\r\n";
+  }
+  Profile().ProfileName = (dir_ / "wortmal.pro").string();
+  ReadProfile();
+  EXPECT_TRUE(editor::Ed().ShowPage);
+  EXPECT_EQ(editor::Ed().AutoSaveEvery, 0) << "a key a megabyte in is not read";
+}
+
 TEST_F(ProfileTest, MissingFileKeepsTheSettings) {
   Profile().ProfileName = (dir_ / "wortmal.pro").string();
   editor::Ed().AutoSaveEvery = 800;

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <unistd.h>
 #include <iterator>
 #include <regex>
 #include <csignal>
@@ -32,7 +34,14 @@ class RoadTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  // A program still ending (the session was just closed) may remove its lock file meanwhile.
+  void TearDown() override {
+    std::error_code error;
+    for (int attempt = 0; attempt < 5 && fs::exists(dir_); ++attempt) {
+      fs::remove_all(dir_, error);
+      if (error) ::usleep(100000);
+    }
+  }
 
   std::unique_ptr<TmuxSession> Start(const std::string& args) {
     return std::make_unique<TmuxSession>("cd '" + dir_.string() + "' && '" + WORTMAL_PATH + "' " + args);
@@ -137,6 +146,164 @@ TEST_F(RoadTest, UnsavedTextIsRescuedWhenTheProgramIsTerminated) {
   EXPECT_TRUE(s->WaitForText("Ungesicherter Text gerettet in")) << s->Capture();
   EXPECT_FALSE(fs::exists(dir_ / "BRIEF.TXT"));
   EXPECT_EQ(ReadBytes(dir_ / "BRIEF.SAV"), "         Wichtiger Text\r\n");
+}
+
+// Keys typed within the pause after a box are dropped: wait until the box is gone and the pause over.
+void SettleAfterBox(TmuxSession& s, const std::string& boxText) {
+  EXPECT_TRUE(s.WaitFor([&](const std::string& pane) { return pane.find(boxText) == std::string::npos; }))
+      << s.Capture();
+  ::usleep(400000);
+}
+
+// Polls until the file exists (the recovery copy is written a few seconds after the last key).
+bool WaitForFile(const fs::path& path) {
+  for (int i = 0; i < 500; ++i) {
+    if (fs::exists(path)) return true;
+    ::usleep(20000);
+  }
+  return false;
+}
+
+// Starts on BRIEF.TXT, leaves the info box and types the text.
+std::unique_ptr<TmuxSession> StartTyping(const std::function<std::unique_ptr<TmuxSession>()>& start,
+                                         const std::string& text) {
+  auto s = start();
+  EXPECT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();
+  s->Keys({"Enter"});
+  EXPECT_TRUE(s->WaitForText("Text:BRIEF.TXT")) << s->Capture();
+  s->Literal(text);
+  EXPECT_TRUE(s->WaitForText(text)) << s->Capture();
+  return s;
+}
+
+TEST_F(RoadTest, AQuitWhoseSaveFailsKeepsTheProgramAndTheText) {
+  {
+    std::ofstream(dir_ / "BRIEF.TXT", std::ios::binary) << "alt\r\n";
+  }
+  fs::create_directories(dir_ / "BRIEF.BAK" / "drin");   // the back-up cannot be replaced
+  auto s = StartTyping([&] { return Start("BRIEF.TXT"); }, "Wichtig");
+  s->Keys({"M-x"});
+  ASSERT_TRUE(s->WaitForText("Speichern?")) << s->Capture();
+  s->Literal("j");
+  ASSERT_TRUE(s->WaitForText("Sicherungskopie (.BAK) konnte nicht angelegt werden")) << s->Capture();
+  s->Keys({"Enter"});
+  // Back in the editor with the text; F2 after the cause is gone saves it.
+  ASSERT_TRUE(s->WaitFor([](const std::string& pane) {
+    return pane.find("Text:BRIEF.TXT") != std::string::npos && pane.find("Wichtig") != std::string::npos &&
+           pane.find("Speichern?") == std::string::npos;
+  })) << s->Capture();
+  SettleAfterBox(*s, "Sicherungskopie");
+  fs::remove_all(dir_ / "BRIEF.BAK");
+  s->Keys({"F2"});
+  ASSERT_TRUE(s->WaitFor([&](const std::string&) { return ReadBytes(dir_ / "BRIEF.TXT").find("Wichtig") != std::string::npos; }))
+      << s->Capture();
+  s->Keys({"M-x"});
+  ASSERT_TRUE(s->WaitForText("Taste")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("[exit 0]")) << s->Capture();
+}
+
+TEST_F(RoadTest, ASaveOverTheFileSizeLimitFailsWithAMessageAndTheProgramGoesOn) {
+  {
+    std::ofstream out(dir_ / "BRIEF.TXT", std::ios::binary);
+    for (int i = 0; i < 400; ++i) out << "Eine Zeile Text, die den Platz bis zur Grenze fuellt.\r\n";
+  }
+  const std::string before = ReadBytes(dir_ / "BRIEF.TXT");
+  auto s = std::make_unique<TmuxSession>("cd '" + dir_.string() + "' && ulimit -f 8 && '" + WORTMAL_PATH +
+                                         "' BRIEF.TXT");
+  ASSERT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("Text:BRIEF.TXT")) << s->Capture();
+  s->Literal("x");
+  s->Keys({"F2"});
+  ASSERT_TRUE(s->WaitForText("BRIEF.TXT konnte nicht gespeichert werden")) << s->Capture();
+  s->Keys({"Enter"});
+  SettleAfterBox(*s, "konnte nicht gespeichert");
+  s->Keys({"M-x"});
+  ASSERT_TRUE(s->WaitForText("Speichern?")) << s->Capture();
+  s->Literal("n");
+  ASSERT_TRUE(s->WaitForText("Taste")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("[exit 0]")) << s->Capture();
+  EXPECT_EQ(s->Display("#{alternate_on} #{mouse_any_flag}"), "0 0");
+  EXPECT_EQ(ReadBytes(dir_ / "BRIEF.TXT"), before);
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().rfind("~wm", 0), std::string::npos) << e.path();
+}
+
+TEST_F(RoadTest, TheRescueFileFindsAnotherPlaceWhenTheDocumentsDirectoryIsGone) {
+  fs::create_directories(dir_ / "sub");
+  auto s = StartTyping([&] { return Start("sub/BRIEF.TXT"); }, "Gerettet");
+  fs::remove_all(dir_ / "sub");
+  ::kill(ProgramPid(*s), SIGTERM);
+  ASSERT_TRUE(s->WaitForText("[exit 0]")) << s->Capture();
+  EXPECT_TRUE(s->WaitForText("Ungesicherter Text gerettet in " + dir_.string() + "/BRIEF.SAV")) << s->Capture();
+  EXPECT_EQ(ReadBytes(dir_ / "BRIEF.SAV"), "         Gerettet\r\n");
+}
+
+TEST_F(RoadTest, ATerminalClosedWhileADialogWaitsRescuesTheText) {
+  auto s = StartTyping([&] { return Start("BRIEF.TXT"); }, "Im Dialog");
+  s->Keys({"M-x"});
+  ASSERT_TRUE(s->WaitForText("Speichern?")) << s->Capture();
+  ::kill(ProgramPid(*s), SIGHUP);
+  ASSERT_TRUE(s->WaitForText("[exit 0]")) << s->Capture();
+  EXPECT_EQ(ReadBytes(dir_ / "BRIEF.SAV"), "         Im Dialog\r\n");
+  EXPECT_EQ(s->Display("#{alternate_on} #{mouse_any_flag}"), "0 0");
+  EXPECT_FALSE(fs::exists(dir_ / ".BRIEF.TXT.wml"));
+}
+
+TEST_F(RoadTest, AfterSigkillTheNextStartOffersTheRecoveryCopy) {
+  {
+    auto s = StartTyping([&] { return Start("BRIEF.TXT"); }, "Nicht verlieren");
+    ASSERT_TRUE(WaitForFile(dir_ / ".BRIEF.TXT.wmr"));
+    ::kill(ProgramPid(*s), SIGKILL);
+    ASSERT_TRUE(s->WaitForText("[exit 137]")) << s->Capture();
+  }
+  auto s = Start("BRIEF.TXT");
+  ASSERT_TRUE(s->WaitForText("Bytes RAM frei")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("Ungesicherter Text von \"BRIEF.TXT\"")) << s->Capture();
+  s->Literal("j");
+  ASSERT_TRUE(s->WaitForText("Nicht verlieren")) << s->Capture();
+  SettleAfterBox(*s, "Ungesicherter Text von");
+  EXPECT_NE(s->Capture().find(" * Zeile"), std::string::npos) << "the copy is not saved yet";
+  s->Keys({"F2"});   // the name is in the pick list since the first start: no recognition text
+  ASSERT_TRUE(s->WaitFor([&](const std::string&) { return !fs::exists(dir_ / ".BRIEF.TXT.wmr"); })) << s->Capture();
+  EXPECT_EQ(ReadBytes(dir_ / "BRIEF.TXT"), "         Nicht verlieren\r\n");
+  s->Keys({"M-x"});
+  ASSERT_TRUE(s->WaitForText("Taste")) << s->Capture();
+  s->Keys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("[exit 0]")) << s->Capture();
+  EXPECT_FALSE(fs::exists(dir_ / ".BRIEF.TXT.wml")) << "the lock is given back";
+}
+
+TEST_F(RoadTest, ACrashRestoresTheTerminalAndNamesTheRecoveryCopy) {
+  auto s = StartTyping([&] { return Start("BRIEF.TXT"); }, "Absturz");
+  ASSERT_TRUE(WaitForFile(dir_ / ".BRIEF.TXT.wmr"));
+  ::kill(ProgramPid(*s), SIGSEGV);
+  ASSERT_TRUE(s->WaitForText("[exit 139]")) << s->Capture();
+  const std::string pane = s->Capture();
+  EXPECT_NE(pane.find("Laufzeitfehler: 216 Programm gestoppt"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("Der Text der letzten Sekunden liegt in " + dir_.string() + "/.BRIEF.TXT.wmr"),
+            std::string::npos) << pane;
+  EXPECT_EQ(s->Display("#{alternate_on} #{mouse_any_flag}"), "0 0");
+}
+
+TEST_F(RoadTest, AStopFromOutsideGivesTheTerminalBackUntilTheProgramContinues) {
+  auto s = StartTyping([&] { return Start("BRIEF.TXT"); }, "Pause");
+  const int pid = ProgramPid(*s);
+  ::kill(pid, SIGTSTP);
+  ASSERT_TRUE(s->WaitFor([&](const std::string&) { return s->Display("#{alternate_on} #{mouse_any_flag}") == "0 0"; }))
+      << s->Capture();
+  ::kill(pid, SIGCONT);
+  ASSERT_TRUE(s->WaitFor([&](const std::string& pane) {
+    return s->Display("#{alternate_on} #{mouse_any_flag}") == "1 1" && pane.find("Pause") != std::string::npos &&
+           pane.find("Text:BRIEF.TXT") != std::string::npos;
+  })) << s->Capture();
+  s->Literal("n");   // the program reads keys again
+  ASSERT_TRUE(s->WaitForText("Pausen")) << s->Capture();
+  ::kill(pid, SIGTERM);
+  ASSERT_TRUE(s->WaitForText("[exit 0]")) << s->Capture();
 }
 
 TEST_F(RoadTest, KeysTypedRightAfterAnAnswerReachTheNextPrompt) {

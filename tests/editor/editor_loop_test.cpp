@@ -397,6 +397,39 @@ TEST_F(EditorLoopTest, CtrlF3TypesAFileInAsKeystrokes) {
   EXPECT_TRUE(Ed().KeysFromKeyboard);
 }
 
+TEST_F(EditorLoopTest, ALongKeyFileShowsItsProgressAndEscStopsIt) {
+  const std::string path = (std::filesystem::temp_directory_path() / "wortmal_long_keyfile.txt").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < 9000; ++i) out << "Eine lange Zeile mit Woertern, die getippt werden soll.\r\n";
+  }
+  editor::Hooks().ChooseAnyFile = [&] { return path; };
+  std::string hint;
+  // Time passes, a key typed meanwhile is dropped; with the progress shown, Esc stops the typing.
+  Run({Key(platform::KeyCtrlF3), platform::Call([&] { clock.Advance(editor::KeyFileQuietMs); }), Typed('x'),
+       platform::Call([&] { hint = support::RowText(platform::ScreenRows()); }), Key(platform::KeyEsc)});
+  std::remove(path.c_str());
+  EXPECT_NE(hint.find("Datei wird eingetippt: "), std::string::npos) << hint;
+  EXPECT_NE(hint.find("[ESC] bricht ab"), std::string::npos) << hint;
+  EXPECT_GT(Doc().LastLine, 1);
+  EXPECT_LT(Doc().LastLine, 9000) << "Esc stopped the typing";
+  EXPECT_TRUE(Ed().KeysFromKeyboard);
+  EXPECT_EQ(support::RowText(platform::ScreenRows()).find("eingetippt"), std::string::npos) << "the hint is back";
+}
+
+TEST_F(EditorLoopTest, AKeyFileLargerThanADocumentIsRefused) {
+  const std::string path = (std::filesystem::temp_directory_path() / "wortmal_huge_keyfile.txt").string();
+  { std::ofstream out(path, std::ios::binary); }
+  std::filesystem::resize_file(path, editor::MaxKeyFileBytes + 1);   // sparse: no disk used
+  editor::Hooks().ChooseAnyFile = [&] { return path; };
+  std::string shown;
+  Run({Key(platform::KeyCtrlF3), platform::Call([&] { shown = support::ScreenDump(); }), Key(platform::KeyEnter),
+       Typed('a')});
+  std::remove(path.c_str());
+  EXPECT_NE(shown.find("wortmal_huge_keyfile.txt ist zu groß (mehr als 64 MB)!"), std::string::npos) << shown;
+  EXPECT_EQ(Text(1), "         a");
+}
+
 TEST_F(EditorLoopTest, AFileTypedInStopsWhenMemoryRunsShort) {
   const std::string path = (std::filesystem::temp_directory_path() / "wortmal_keyfile_short.txt").string();
   {

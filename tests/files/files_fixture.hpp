@@ -15,10 +15,12 @@
 
 #include "editor/editor_state.hpp"
 #include "editor/line_store.hpp"
+#include "files/document_guard.hpp"
 #include "files/file_picker.hpp"
 #include "files/file_routines.hpp"
 #include "files/pick_list.hpp"
 #include "files/popup_menu.hpp"
+#include "files/recovery_file.hpp"
 #include "files/safe_write.hpp"
 #include "files/text_file.hpp"
 #include "platform/heap_budget.hpp"
@@ -52,8 +54,12 @@ class FilesTest : public support::HeadlessTest {
     files::PopupInit();
     files::PickMenuPosition() = {};
     files::ResetTextFiles();
+    files::ResetDocumentGuard();
+    files::ResetRecovery();
   }
   ~FilesTest() override {
+    files::ResetDocumentGuard();
+    files::ResetRecovery();
     files::SetWriteFunction(nullptr);
     ui::DropDialogs();
     editor::InitLineStore();

@@ -1,6 +1,8 @@
 // Loading and saving documents and blocks through the prompts, and the safe save.
 #include "files/text_file.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "files/pick_list.hpp"
@@ -22,7 +24,10 @@ class TextFileTest : public FilesTest {
   }
   std::vector<std::string> DirectoryEntries() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(Path(""))) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(Path(""))) {
+      const std::string name = e.path().filename().string();
+      if (!name.ends_with(".wml")) names.push_back(name);   // the lock of the open document
+    }
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -167,7 +172,6 @@ TEST_F(TextFileTest, AFailingSaveKeepsOldFileNameAndUnsavedState) {
   Write("BRIEF.BAK", "sicher\r\n");
   const Case cases[] = {
       {"directory part is a file", Dir() + "DATEI/BRIEF.TXT", false},
-      {"name is a directory", Dir() + "ORDNER.TXT", false},
       {"disk full while writing", Dir() + "BRIEF.TXT", true},
       {"name too long", Dir() + std::string(300, 'X') + ".TXT", false},
   };
@@ -335,16 +339,124 @@ TEST_F(TextFileTest, BlockSaveWritesTheBlockUnderItsOwnName) {
   EXPECT_FALSE(Exists("WORTMAL.PCK")) << "a block save is not recorded";
 }
 
+// Esc and a failed save cancel what asked (quit, load, "Neu"): only "Nein" lets the text go.
+TEST_F(TextFileTest, TheUnsavedChangesQuestionGoesOnOnlyAfterASaveOrNein) {
+  struct Case {
+    const char* what;
+    std::string docName;
+    std::vector<platform::ScriptEntry> answer;
+    bool diskFull;
+    bool goesOn;
+    std::string onDisk;   // BRIEF.TXT afterwards
+  };
+  const Case cases[] = {
+      {"Ja saves", "BRIEF.TXT", {platform::Typed('j'), Key(platform::KeyEnter)}, false, true, "neu\xFF\r\n"},
+      {"Nein drops", "BRIEF.TXT", {platform::Typed('n')}, false, true, "alt\r\n"},
+      {"Esc cancels", "BRIEF.TXT", {Key(platform::KeyEsc)}, false, false, "alt\r\n"},
+      {"a failed save cancels", "BRIEF.TXT", {platform::Typed('j'), Key(platform::KeyEnter)}, true, false,
+       "alt\r\n"},
+      {"Esc at the name of a new text cancels", "NONAME.TXT", {platform::Typed('j'), Key(platform::KeyEsc)}, false,
+       false, "alt\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("BRIEF.TXT", "alt\r\n");
+    files::ResetDocumentGuard();   // the file is rewritten here, not by another program
+    ed.DocName = c.docName == "NONAME.TXT" ? c.docName : Dir() + c.docName;
+    SetDocument({"neu|"});
+    files::SetWriteFunction(c.diskFull ? DiskFull : nullptr);
+    Keys(c.answer);
+    EXPECT_EQ(files::WarnUnsaved(), c.goesOn);
+    EXPECT_TRUE(backend.ScriptDone());
+    EXPECT_EQ(Read("BRIEF.TXT"), c.onDisk);
+    EXPECT_EQ(Document(), std::vector<std::string>{"neu|"});
+    fs::remove(Path("BRIEF.BAK"));
+  }
+}
+
+TEST_F(TextFileTest, WhatIsNotARegularFileIsNeitherLoadedNorReplaced) {
+  ASSERT_EQ(::mkfifo(Path("ROHR.TXT").c_str(), 0644), 0);
+  fs::create_symlink(Path("FEHLT.TXT"), Path("LINK.TXT"));
+  fs::create_directory(Path("ORDNER.TXT"));
+  for (const std::string name : {"ROHR.TXT", "LINK.TXT", "ORDNER.TXT"}) {
+    SCOPED_TRACE(name);
+    screens.clear();
+    ed.DocName = Dir() + "BRIEF.TXT";
+    SetDocument({"mein Text|"});
+    Keys({Note(), Key(platform::KeyEnter)});
+    ed.DocName = name;
+    files::LoadText(false);
+    EXPECT_TRUE(Shown(name + " ist keine normale Datei!"));
+    EXPECT_EQ(Document(), std::vector<std::string>{"mein Text|"});
+
+    screens.clear();
+    ed.DocName = Dir() + name;
+    Keys({Note(), Key(platform::KeyEnter)});
+    EXPECT_FALSE(files::QuickSave());
+    EXPECT_TRUE(Shown(name + " ist keine normale Datei!"));
+    EXPECT_FALSE(fs::is_regular_file(Path(name)));
+  }
+  EXPECT_TRUE(fs::is_fifo(Path("ROHR.TXT")));
+  EXPECT_TRUE(fs::is_symlink(Path("LINK.TXT")));
+  EXPECT_FALSE(fs::exists(Path("FEHLT.TXT")));
+}
+
+TEST_F(TextFileTest, AWriteProtectedFileIsOverwrittenOnlyWhenTheUserSaysSo) {
+  Write("BRIEF.TXT", "alt\r\n");
+  fs::permissions(Path("BRIEF.TXT"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  ed.DocName = Dir() + "BRIEF.TXT";
+  SetDocument({"neu|"});
+  Keys({Note(), platform::Typed('n')});
+  EXPECT_FALSE(files::QuickSave());
+  EXPECT_TRUE(Shown("BRIEF.TXT ist schreibgeschützt. Trotzdem überschreiben?"));
+  EXPECT_EQ(Read("BRIEF.TXT"), "alt\r\n");
+  EXPECT_FALSE(editor::Doc().TextSaved);
+  Keys({platform::Typed('j'), Key(platform::KeyEnter)});   // "Ja", then the recognition text
+  EXPECT_TRUE(files::QuickSave());
+  EXPECT_EQ(Read("BRIEF.TXT"), "neu\xFF\r\n");
+}
+
+TEST_F(TextFileTest, AFileChangedOnDiskSinceItWasLoadedIsNotOverwrittenWithoutAsking) {
+  Write("BRIEF.TXT", "vom Laden\r\n");
+  ed.DocName = "BRIEF.TXT";
+  files::LoadText(false);
+  editor::StoreLine(1, "geaendert");
+  EXPECT_TRUE(files::QuickSave()) << "unchanged on disk: no question";
+  EXPECT_TRUE(backend.ScriptDone());
+
+  Write("BRIEF.TXT", "von einem anderen Programm\r\n");
+  editor::StoreLine(1, "wieder geaendert");
+  Keys({Note(), platform::Typed('n')});
+  EXPECT_FALSE(files::QuickSave());
+  EXPECT_TRUE(Shown("BRIEF.TXT wurde inzwischen von außen geändert. Überschreiben?"));
+  EXPECT_EQ(Read("BRIEF.TXT"), "von einem anderen Programm\r\n");
+  Keys({platform::Typed('j')});
+  EXPECT_TRUE(files::QuickSave());
+  EXPECT_EQ(Read("BRIEF.TXT"), "wieder geaendert\r\n");
+}
+
+TEST_F(TextFileTest, ASaveRefusedByTheBackupNamesTheBackup) {
+  Write("BRIEF.TXT", "alt\r\n");
+  fs::create_directory(Path("BRIEF.BAK"));
+  Write("BRIEF.BAK/drin", "x");
+  ed.DocName = Dir() + "BRIEF.TXT";
+  SetDocument({"neu|"});
+  Keys({Note(), Key(platform::KeyEnter)});
+  EXPECT_FALSE(files::QuickSave());
+  EXPECT_TRUE(Shown("BRIEF.TXT: Sicherungskopie (.BAK) konnte nicht angelegt werden"));
+  EXPECT_EQ(Read("BRIEF.TXT"), "alt\r\n");
+}
+
 TEST_F(TextFileTest, WarnUnsavedOffersToSave) {
   ed.DocName = Dir() + "BRIEF.TXT";
   SetDocument({"text|"});
   Keys({Note(), platform::Typed('j')});
   Answer("Brief");
-  files::WarnUnsaved();
+  EXPECT_TRUE(files::WarnUnsaved());
   EXPECT_TRUE(Shown("WARNUNG: \"BRIEF.TXT\" wurde verändert! Speichern?"));
   EXPECT_EQ(Read("BRIEF.TXT"), "text\xFF\r\n");
   EXPECT_TRUE(editor::Doc().TextSaved);
-  files::WarnUnsaved();   // nothing to ask now
+  EXPECT_TRUE(files::WarnUnsaved());   // nothing to ask now
   EXPECT_TRUE(backend.ScriptDone());
 }
 
