@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/heap_budget.hpp"
+#include "platform/text_util.hpp"
+#include "platform/version.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/colours.hpp"
 #include "ui/keyboard.hpp"
@@ -23,11 +25,10 @@ constexpr int BoxWidth = BoxRight - BoxLeft + 1;   // 37: the lines include thei
 constexpr int BoxRows = BoxBottom - BoxTop + 1;    // 18
 constexpr int InnerWidth = BoxWidth - 2;
 constexpr int InnerLines = BoxRows - 4;            // between the version line and the memory line
-constexpr int VersionPrefixLen = BoxWidth - 4 - 2 - 1;     // then "1.03", two blanks, the frame
+constexpr int VersionPrefixLen = BoxWidth - static_cast<int>(platform::Version.size()) - 2 - 1;   // then the version, two blanks, the frame
 constexpr int MemoryPrefixLen = BoxWidth - 6 - 22 - 1;     // then 6 digits, " Bytes RAM frei       ", the frame
 constexpr std::int64_t MemoryShownMax = 999999;            // what 6 columns hold
 
-constexpr char Version[] = "1.03";
 constexpr char MemorySuffix[] = " Bytes RAM frei       ";
 
 // Frame characters (code page 437).
@@ -80,11 +81,6 @@ std::string Plain(const StoredText& stored, std::size_t length = InnerWidth) {
   return Unscramble(std::string_view(stored.data(), std::min(length, stored.size())));
 }
 
-std::string TrimRight(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
 std::string Framed(const std::string& inner) { return DoubleVertical + inner + DoubleVertical; }
 
 std::string MemoryLine() {
@@ -101,7 +97,7 @@ std::vector<std::string> BoxLines(const BoxText& text, const std::string& title)
   std::string top(InnerWidth, DoubleHorizontal);
   top.replace(static_cast<std::size_t>((BoxWidth - static_cast<int>(title.size())) / 2 - 1), title.size(), title);
   lines.push_back(DoubleTopLeft + top + DoubleTopRight);
-  lines.push_back(Plain(text.versionPrefix, VersionPrefixLen) + Version + "  " + DoubleVertical);
+  lines.push_back(Plain(text.versionPrefix, VersionPrefixLen) + std::string(platform::Version) + "  " + DoubleVertical);
   for (const StoredText& line : text.lines) lines.push_back(Framed(Plain(line)));
   lines.push_back(text.showsMemory ? MemoryLine() : Framed(std::string(InnerWidth, ' ')));
   lines.push_back(DoubleBottomLeft + std::string(InnerWidth, DoubleHorizontal) + DoubleBottomRight);
@@ -116,7 +112,7 @@ void ShowBox(const BoxText& text) {
   shape.frameStyle = platform::FrameDouble;
   platform::ScopedWindow exploding(shape, true);
 
-  std::string title = TrimRight(Plain(text.title));
+  std::string title(platform::TrimRight(Plain(text.title)));
   title.insert(title.begin(), ' ');
   title += ' ';
   shape.frameStyle = platform::FrameNone;

@@ -27,6 +27,7 @@
 #include "letters/mail_merge.hpp"
 #include "platform/codepage.hpp"
 #include "platform/screen.hpp"
+#include "platform/text_util.hpp"
 #include "platform/window_kit.hpp"
 #include "print/header_footer.hpp"
 #include "print/page_preview.hpp"
@@ -76,7 +77,7 @@ std::string Cp(std::string_view utf8) { return platform::Cp437FromUtf8(utf8); }
 std::string KpfItem(std::string_view label, const std::string& file, bool on) {
   std::string text = Cp(label);
   text.resize(KpfItemLength, ' ');
-  std::string name = files::UpperCase(files::StripExtension(file));
+  std::string name = platform::UpperCase(files::StripExtension(file));
   name.resize(std::min(name.size(), KpfNameLength));
   std::replace(name.begin(), name.end(), EscChar, ' ');
   text.replace(KpfNameColumn - 1, name.size(), name);
@@ -196,74 +197,6 @@ void DefineDataFile() {
   if (name.size() > letters::MaxMergeDataFileLen) name.resize(letters::MaxMergeDataFileLen);
 }
 
-using Action = void (*)();
-
-struct MenuAction {
-  int menu;
-  int item;
-  Action action;
-};
-
-// Items not listed do nothing. Printing, letters and setup are wired as their modules arrive.
-constexpr MenuAction Dispatch[] = {
-    // 1/1 Editieren: nothing; the editor is entered.
-    {MenuText, 2, LoadAsked},
-    {MenuText, 3, EditorKey<platform::KeyAltF3>},
-    {MenuText, 4, [] { SaveAsked(files::SaveForm::Text); }},
-    {MenuText, 5, TypeFileAfterClearing},
-    {MenuText, 6, [] { SaveAsked(files::SaveForm::Flowing); }},
-    {MenuText, 7, EditorKey<platform::KeyCtrlF3>},
-    {MenuText, 8, NewDocument},
-    {MenuText, 9, files::DeleteFileCommand},
-    {MenuText, 10, Quit},
-    {MenuPrint, 1, PrintTextCommand},
-    {MenuPrint, 2, PrintBlockCommand},
-    {MenuPrint, 3, PageSwitch<print::SwitchHeader>},
-    {MenuPrint, 4, PageSwitch<print::SwitchFooter>},
-    {MenuPrint, 5, PageSwitch<print::SwitchPageNumbers>},
-    {MenuPrint, 6, KpfLoad<print::LoadHeader>},
-    {MenuPrint, 7, KpfLoad<print::LoadFooter>},
-    {MenuPrint, 8, letters::MergeCardLetters},
-    {MenuPrint, 9, DataLetters},
-    {MenuBlock, 1, CtrlK<'B'>},
-    {MenuBlock, 2, CtrlK<'K'>},
-    {MenuBlock, 3, EditorKey<platform::KeyAltM>},
-    {MenuBlock, 4, CtrlK<'X'>},
-    {MenuBlock, 5, CtrlK<'Y'>},
-    {MenuBlock, 6, CtrlK<'C'>},
-    {MenuBlock, 7, CtrlK<'V'>},
-    {MenuBlock, 8, CtrlK<'F'>},
-    {MenuBlock, 9, CtrlK<'N'>},
-    {MenuBlock, 10, CtrlK<'Z'>},
-    {MenuBlock, 11, EditorKey<platform::KeyAltR>},
-    {MenuBlock, 12, CtrlK<'H'>},
-    {MenuBlock, 13, CtrlK<'R'>},
-    {MenuBlock, 14, CtrlK<'W'>},
-    {MenuBlock, 15, PrintBlockCommand},
-    {MenuCursor, 1, CtrlQ<'R'>},
-    {MenuCursor, 2, CtrlQ<'C'>},
-    {MenuCursor, 3, CtrlQ<'B'>},
-    {MenuCursor, 4, CtrlQ<'K'>},
-    {MenuCursor, 5, CtrlQ<'F'>},
-    {MenuCursor, 6, CtrlQ<'A'>},
-    {MenuFormat, 1, CtrlO<'C'>},
-    {MenuFormat, 2, CtrlO<'M'>},
-    {MenuFormat, 3, EditorKey<platform::KeyCtrlB>},
-    {MenuFormat, 4, EditorKey<platform::KeyAltF>},
-    {MenuFormat, 5, CtrlO<'L'>},
-    {MenuFormat, 6, CtrlO<'R'>},
-    {MenuFormat, 7, NotImplemented},
-    {MenuFormat, 8, NotImplemented},
-    {MenuLetter, 1, [] { letters::CardFileCommand(letters::PickAddressCommand); }},
-    {MenuLetter, 2, Letterhead},
-    {MenuLetter, 3, TakeAddressData},
-    {MenuLetter, 4, [] { letters::CardFileCommand(letters::ChooseCardFileCommand); }},
-    {MenuLetter, 5, KpfLoad<print::LoadHeader>},
-    {MenuLetter, 6, letters::EditSenderLine},
-    {MenuLetter, 7, DefineDataFile},
-    // 7/1 … 7/16: SetupAction (item), see DispatchMenuItem
-};
-
 // Menus whose items leave the menu on the screen afterwards.
 bool MenuStays(int menu) { return menu == MenuPrint || menu == MenuLetter || menu == MenuSetup; }
 
@@ -296,24 +229,81 @@ void ToggleRowsWhileMenuOpen() {
   ui::RestoreDropDown();
 }
 
-using HotAction = void (*)(int menu, int item);
+using Action = void (*)();
+using HotAction = void (*)(int menu, int item);   // menu and item highlighted when the key came
 
-struct HotKey {
-  KeyCode key;
-  HotAction action;
+// Every item's command and every hot key of the open menu. An item with a hot key and no hot
+// action is chosen by its key; a row without a menu is a hot key alone. Items not listed do nothing.
+struct MenuCommand {
+  int menu;
+  int item;
+  Action action;
+  KeyCode hotKey = 0;
+  HotAction onHotKey = nullptr;
 };
 
-constexpr HotKey HotKeys[] = {
-    {platform::KeyF1, [](int m, int i) { ShowHelp(m, i); }},
-    {platform::KeyF2, [](int, int) { files::QuickSave(); }},
-    {platform::KeyF3, [](int, int) { LoadWhileMenuOpen(); }},
-    {KeyShiftF3, [](int, int) { ui::SelectMenuItem(MenuText, 8); }},
-    {platform::KeyAltF3, [](int, int) { ui::SelectMenuItem(MenuText, 3); }},
-    {platform::KeyAltX, [](int, int) { ui::SelectMenuItem(MenuText, 10); }},
-    {platform::KeyAltV, [](int, int) { print::PagePreview(); }},
-    {platform::KeyAltH, [](int, int) { ShowHelp(ui::HelpOnHelp, ui::HelpOnHelp); }},
-    {platform::KeyAltF9, [](int, int) { ToggleRowsWhileMenuOpen(); }},
-    {platform::KeyShiftF10, [](int, int) { InfoBox(); }},
+const MenuCommand Commands[] = {
+    // Editieren: nothing; the editor is entered.
+    {MenuText, TextLoad, LoadAsked, platform::KeyF3, [](int, int) { LoadWhileMenuOpen(); }},
+    {MenuText, TextPick, EditorKey<platform::KeyAltF3>, platform::KeyAltF3},
+    {MenuText, TextSave, [] { SaveAsked(files::SaveForm::Text); }, platform::KeyF2, [](int, int) { files::QuickSave(); }},
+    {MenuText, TextLoadFlowing, TypeFileAfterClearing},
+    {MenuText, TextSaveFlowing, [] { SaveAsked(files::SaveForm::Flowing); }},
+    {MenuText, TextInsertFile, EditorKey<platform::KeyCtrlF3>},
+    {MenuText, TextNew, NewDocument, KeyShiftF3},
+    {MenuText, TextDelete, files::DeleteFileCommand},
+    {MenuText, TextQuit, Quit, platform::KeyAltX},
+    {MenuPrint, PrintTextItem, PrintTextCommand},
+    {MenuPrint, PrintBlockItem, PrintBlockCommand},
+    {MenuPrint, PrintHeaderItem, PageSwitch<print::SwitchHeader>},
+    {MenuPrint, PrintFooterItem, PageSwitch<print::SwitchFooter>},
+    {MenuPrint, PrintPageNumbersItem, PageSwitch<print::SwitchPageNumbers>},
+    {MenuPrint, PrintLoadHeaderItem, KpfLoad<print::LoadHeader>},
+    {MenuPrint, PrintLoadFooterItem, KpfLoad<print::LoadFooter>},
+    {MenuPrint, PrintCardLettersItem, letters::MergeCardLetters},
+    {MenuPrint, PrintDataLettersItem, DataLetters},
+    {MenuBlock, BlockBegin, CtrlK<'B'>},
+    {MenuBlock, BlockEnd, CtrlK<'K'>},
+    {MenuBlock, BlockParagraph, EditorKey<platform::KeyAltM>},
+    {MenuBlock, BlockExtend, CtrlK<'X'>},
+    {MenuBlock, BlockDelete, CtrlK<'Y'>},
+    {MenuBlock, BlockCopy, CtrlK<'C'>},
+    {MenuBlock, BlockMove, CtrlK<'V'>},
+    {MenuBlock, BlockFormat, CtrlK<'F'>},
+    {MenuBlock, BlockReformat, CtrlK<'N'>},
+    {MenuBlock, BlockCentre, CtrlK<'Z'>},
+    {MenuBlock, BlockFrame, EditorKey<platform::KeyAltR>},
+    {MenuBlock, BlockHide, CtrlK<'H'>},
+    {MenuBlock, BlockRead, CtrlK<'R'>},
+    {MenuBlock, BlockWrite, CtrlK<'W'>},
+    {MenuBlock, BlockPrint, PrintBlockCommand},
+    {MenuCursor, CursorTextBegin, CtrlQ<'R'>},
+    {MenuCursor, CursorTextEnd, CtrlQ<'C'>},
+    {MenuCursor, CursorBlockBegin, CtrlQ<'B'>},
+    {MenuCursor, CursorBlockEnd, CtrlQ<'K'>},
+    {MenuCursor, CursorFind, CtrlQ<'F'>},
+    {MenuCursor, CursorReplace, CtrlQ<'A'>},
+    {MenuFormat, FormatCentreLine, CtrlO<'C'>},
+    {MenuFormat, FormatLine, CtrlO<'M'>},
+    {MenuFormat, FormatReformatLine, EditorKey<platform::KeyCtrlB>},
+    {MenuFormat, FormatParagraph, EditorKey<platform::KeyAltF>},
+    {MenuFormat, FormatLeftMargin, CtrlO<'L'>},
+    {MenuFormat, FormatRightMargin, CtrlO<'R'>},
+    {MenuFormat, FormatPages, NotImplemented},
+    {MenuFormat, FormatReformatPages, NotImplemented},
+    {MenuLetter, LetterPickAddress, [] { letters::CardFileCommand(letters::PickAddressCommand); }},
+    {MenuLetter, LetterLetterhead, Letterhead},
+    {MenuLetter, LetterTakeAddress, TakeAddressData},
+    {MenuLetter, LetterChooseCardFile, [] { letters::CardFileCommand(letters::ChooseCardFileCommand); }},
+    {MenuLetter, LetterChooseHeader, KpfLoad<print::LoadHeader>},
+    {MenuLetter, LetterSender, letters::EditSenderLine},
+    {MenuLetter, LetterDataFile, DefineDataFile},
+    // The setup items: SetupAction (item), see DispatchMenuItem.
+    {0, 0, nullptr, platform::KeyF1, [](int m, int i) { ShowHelp(m, i); }},
+    {0, 0, nullptr, platform::KeyAltV, [](int, int) { print::PagePreview(); }},
+    {0, 0, nullptr, platform::KeyAltH, [](int, int) { ShowHelp(ui::HelpOnHelp, ui::HelpOnHelp); }},
+    {0, 0, nullptr, platform::KeyAltF9, [](int, int) { ToggleRowsWhileMenuOpen(); }},
+    {0, 0, nullptr, platform::KeyShiftF10, [](int, int) { InfoBox(); }},
 };
 
 }  // namespace
@@ -325,16 +315,16 @@ void ResetMainMenu() { TheState = FreshState(); }
 void RefreshMenu() {
   const auto& print = print::PrintNames();
   const auto& layout = editor::Layout();
-  MenuEntry(MenuPrint, 3) = KpfItem("Kopf", print.HeaderFile, layout.HeaderOn);
-  MenuEntry(MenuPrint, 4) = KpfItem("Fuß", print.FooterFile, layout.FooterOn);
-  MenuEntry(MenuPrint, 5) = KpfItem("Seitennr.", {}, layout.PageNumOn);
+  MenuEntry(MenuPrint, PrintHeaderItem) = KpfItem("Kopf", print.HeaderFile, layout.HeaderOn);
+  MenuEntry(MenuPrint, PrintFooterItem) = KpfItem("Fuß", print.FooterFile, layout.FooterOn);
+  MenuEntry(MenuPrint, PrintPageNumbersItem) = KpfItem("Seitennr.", {}, layout.PageNumOn);
 
   const auto& c = ui::Colours();
   const auto& keys = ui::Keyboard();
   const auto& ed = editor::Ed();
   MenuEntry(MenuSetup, SetupShadow) = SwitchItem("Menüschatten", c.ShadowOn);
   MenuEntry(MenuSetup, SetupClock) = SwitchItem("Uhr", keys.ClockOn);
-  MenuEntry(MenuSetup, SetupRows) = SwitchItem("EGA Zeilen", platform::ScreenRows() > 30);
+  MenuEntry(MenuSetup, SetupRows) = SwitchItem("EGA Zeilen", platform::ScreenRows() > platform::StandardScreenRows);
   MenuEntry(MenuSetup, SetupAutoSave) = AutoSaveItem(ed.AutoSaveEvery);
   MenuEntry(MenuSetup, SetupJustify) = SwitchItem("Blocksatz", ed.Justify);
   MenuEntry(MenuSetup, SetupAutoForm) = SwitchItem("Autom. Format.", ed.AutoForm);
@@ -351,8 +341,8 @@ void RefreshMenu() {
 
 void DispatchMenuItem(int menu, int item) {
   if (menu == MenuSetup) return SetupAction(item);
-  for (const MenuAction& entry : Dispatch) {
-    if (entry.menu != menu || entry.item != item) continue;
+  for (const MenuCommand& entry : Commands) {
+    if (entry.menu != menu || entry.item != item || !entry.action) continue;
     // The editor menus go on in the editor; their box goes before the command draws.
     if (!MenuStays(menu)) CloseBox();
     entry.action();
@@ -384,10 +374,11 @@ void MainLoop() {
 
 void MenuHotKey(KeyCode& key, int menu, int item) {
   if (platform::IsMonochrome()) ui::Colours().HELPBACK = 0;
-  for (const HotKey& hot : HotKeys) {
-    if (hot.key != key) continue;
+  for (const MenuCommand& hot : Commands) {
+    if (hot.hotKey == 0 || hot.hotKey != key) continue;
     key = 0;
-    hot.action(menu, item);
+    if (hot.onHotKey) hot.onHotKey(menu, item);
+    else ui::SelectMenuItem(hot.menu, hot.item);
     RefreshMenu();
     ui::DrawMenuBar(true);
     return;

@@ -17,6 +17,29 @@ enum MainMenu : int {
   MenuSetup = 7,
 };
 
+// The items of the menus, numbered from 1 as they stand (the setup items are in setup.hpp).
+enum TextItem : int {
+  TextEdit = 1, TextLoad, TextPick, TextSave, TextLoadFlowing, TextSaveFlowing, TextInsertFile, TextNew,
+  TextDelete, TextQuit,
+};
+enum PrintItem : int {
+  PrintTextItem = 1, PrintBlockItem, PrintHeaderItem, PrintFooterItem, PrintPageNumbersItem, PrintLoadHeaderItem,
+  PrintLoadFooterItem, PrintCardLettersItem, PrintDataLettersItem,
+};
+enum BlockItem : int {
+  BlockBegin = 1, BlockEnd, BlockParagraph, BlockExtend, BlockDelete, BlockCopy, BlockMove, BlockFormat,
+  BlockReformat, BlockCentre, BlockFrame, BlockHide, BlockRead, BlockWrite, BlockPrint,
+};
+enum CursorItem : int { CursorTextBegin = 1, CursorTextEnd, CursorBlockBegin, CursorBlockEnd, CursorFind, CursorReplace };
+enum FormatItem : int {
+  FormatCentreLine = 1, FormatLine, FormatReformatLine, FormatParagraph, FormatLeftMargin, FormatRightMargin,
+  FormatPages, FormatReformatPages,
+};
+enum LetterItem : int {
+  LetterPickAddress = 1, LetterLetterhead, LetterTakeAddress, LetterChooseCardFile, LetterChooseHeader,
+  LetterSender, LetterDataFile,
+};
+
 // The description handed to the pull-down menu: titles, items and the end entry.
 std::vector<std::string>& MenuTable();
 // Back to the fixed texts (start-up and tests).

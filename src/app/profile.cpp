@@ -1,6 +1,6 @@
 // Profile file format (code page 437, every line ended by CR LF):
 //
-//   line 1   "WORTMAL 1.03 Profildatei"
+//   line 1   "WORTMAL " + the version + " Profildatei"
 //   line 2   empty
 //   then     one line per setting: a ten-character key (point, name, colon, blanks to ten)
 //            followed directly by the value. Text keys are written only when their value is
@@ -11,8 +11,6 @@
 #include "app/profile.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "editor/editor_state.hpp"
@@ -21,7 +19,10 @@
 #include "letters/card_file.hpp"
 #include "letters/letter_settings.hpp"
 #include "platform/codepage.hpp"
+#include "platform/file_util.hpp"
 #include "platform/screen.hpp"
+#include "platform/text_util.hpp"
+#include "platform/version.hpp"
 #include "print/print_settings.hpp"
 #include "ui/colours.hpp"
 #include "ui/keyboard.hpp"
@@ -32,7 +33,6 @@ namespace app {
 namespace {
 
 constexpr std::size_t MaxProfileLine = 255;
-constexpr std::string_view ProfileTitle = "WORTMAL 1.03 Profildatei";
 constexpr std::string_view LineEnd = "\r\n";
 constexpr char DosEndOfFile = '\x1A';
 constexpr int MaxColour = 15;
@@ -40,21 +40,6 @@ constexpr int MaxCharCode = 255;
 constexpr int MaxKeyCount = 65535;
 
 ProfileState TheState;
-
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-std::string TrimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
 
 int SettingValue(const SettingRef& ref) {
   return std::visit(
@@ -101,30 +86,27 @@ void ApplyLine(std::string_view line, std::string_view upper, const ProfileEntry
   switch (entry.kind) {
     case ProfileKind::Text:
     case ProfileKind::UpperText: {
-      std::string value = TrimBlanks(after);
+      std::string value(platform::Trim(after));
       value.resize(std::min(value.size(), static_cast<std::size_t>(entry.limit)));
-      SetSettingText(entry.setting, TrimBlanks(value));   // a cut can leave a blank at the end
+      SetSettingText(entry.setting, std::string(platform::Trim(value)));   // a cut can leave a blank at the end
       break;
     }
     case ProfileKind::Number:
       SetSettingValue(entry.setting, ProfileNumber(upper, entry.limit));
       break;
     case ProfileKind::Switch:
-      SetSettingValue(entry.setting, TrimBlanks(after) == "1" ? 1 : 0);
+      SetSettingValue(entry.setting, platform::Trim(after) == "1" ? 1 : 0);
       break;
   }
 }
 
 // A profile is a few hundred bytes; a huge file named so is read no further than this.
-constexpr std::streamsize MaxProfileBytes = 64 * 1024;
+constexpr std::size_t MaxProfileBytes = 64 * 1024;
 
 std::optional<std::string> ReadWholeFile(const std::string& name) {
-  std::ifstream in(files::OsPath(name), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(MaxProfileBytes), '\0');
-  in.read(bytes.data(), MaxProfileBytes);
-  if (in.bad()) return std::nullopt;
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  std::string bytes;
+  bool truncated = false;
+  if (!platform::ReadFileBytes(files::OsPath(name), bytes, truncated, MaxProfileBytes)) return std::nullopt;
   return bytes;
 }
 
@@ -235,14 +217,14 @@ void ApplyProfileText(std::string_view bytes, const std::vector<ProfileEntry>& e
       bytes.remove_prefix(end + (crLf ? 2 : 1));
     }
     line = line.substr(0, MaxProfileLine);
-    const std::string upper = UpperAscii(line);
+    const std::string upper = platform::UpperCase(line);
     for (const ProfileEntry& entry : entries) ApplyLine(line, upper, entry);
   }
 }
 
 std::string FormatProfileText(const std::vector<ProfileEntry>& entries) {
   std::string out;
-  out.append(ProfileTitle).append(LineEnd).append(LineEnd);
+  out.append("WORTMAL ").append(platform::Version).append(" Profildatei").append(LineEnd).append(LineEnd);
   for (const ProfileEntry& entry : entries) {
     std::string value;
     switch (entry.kind) {

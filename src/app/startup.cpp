@@ -22,7 +22,6 @@
 #include "files/file_routines.hpp"
 #include "files/linux_text.hpp"
 #include "files/pick_list.hpp"
-#include "files/popup_menu.hpp"
 #include "files/recovery_file.hpp"
 #include "files/safe_write.hpp"
 #include "files/text_format.hpp"
@@ -35,6 +34,8 @@
 #include "platform/codepage.hpp"
 #include "platform/heap_budget.hpp"
 #include "platform/terminal_backend.hpp"
+#include "platform/text_util.hpp"
+#include "platform/version.hpp"
 #include "platform/window_kit.hpp"
 #include "print/header_footer.hpp"
 #include "print/page_preview.hpp"
@@ -53,6 +54,7 @@
 #include "ui/keyboard.hpp"
 #include "ui/line_input.hpp"
 #include "ui/menu.hpp"
+#include "ui/popup_menu.hpp"
 #include "ui/text_area.hpp"
 #include "ui/windows.hpp"
 
@@ -61,7 +63,6 @@ namespace app {
 namespace {
 StartupState state;
 
-constexpr const char* Banner = "WORTMAL  Version 1.03";
 constexpr std::int64_t StartMemoryMinimum = 64000;   // below this the program does not run
 constexpr std::uint8_t WorkAreaShade = 176;          // light shade behind the text rows
 
@@ -89,7 +90,7 @@ void FillWorkArea() {
   const ui::ColourSettings& c = ui::Colours();
   platform::Attr attr = platform::IsMonochrome() ? platform::MakeAttr(15, 7) : platform::MakeAttr(c.BACKFORE, c.BACKBACK);
   std::string shade(platform::ScreenCols, static_cast<char>(WorkAreaShade));
-  for (int row = 2; row <= 24; ++row) platform::ScreenPut(1, row, shade, attr);
+  for (int row = 2; row < platform::StandardScreenRows; ++row) platform::ScreenPut(1, row, shade, attr);
 }
 
 void OpenFullScreenWindow() {
@@ -196,7 +197,7 @@ StartupState& Startup() { return state; }
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine result;
   for (const std::string& arg : args) {
-    std::string upper = files::UpperCase(arg);
+    std::string upper = platform::UpperCase(arg);
     if (arg == "--help" || arg == "-h") result.help = true;
     else if (arg == "--version") result.version = true;
     else if (upper == "/NOSTAT") ++result.switches;   // taken by the printer port at its start-up
@@ -219,7 +220,7 @@ void InitModules() {
   letters::EngineInit();
   letters::CardFileStartup();
   letters::Cards().hint = [](std::string_view text) { ui::HintShow(text); };
-  files::PopupInit();
+  ui::PopupInit();
   ui::InstallCalendarHook();
   ui::Keyboard().CharPicker = PickAsciiChar;
   ConnectEditor();
@@ -248,7 +249,8 @@ void StartSession(const CommandLine& commandLine) {
   ui::RebuildHintLine();
   print::LoadKpfFilesAtStart();
   OpenFullScreenWindow();
-  if (platform::ScreenRows() > 25) platform::SetScreenRows(25), ui::RebuildHintLine();
+  if (platform::ScreenRows() > platform::StandardScreenRows)
+    platform::SetScreenRows(platform::StandardScreenRows), ui::RebuildHintLine();
   FillWorkArea();
   SetBottomLineColours();
   editor::InitLineStore();
@@ -276,10 +278,10 @@ void EndSession() {
   ui::CloseDropDown();   // the unsaved-changes question was asked when the user quit
   ClosingBox();
   ui::RestoreInputColours();
-  Profile().EgaLines = platform::ScreenRows() > 30;
+  Profile().EgaLines = platform::ScreenRows() > platform::StandardScreenRows;
   WriteProfile();
   if (ui::Keyboard().ClockInstalled) ui::ClockRemove();
-  if ((state.StartRows > 25) != (platform::ScreenRows() > 30)) platform::SetScreenRows(state.StartRows);
+  if ((state.StartRows > platform::StandardScreenRows) != (platform::ScreenRows() > platform::StandardScreenRows)) platform::SetScreenRows(state.StartRows);
   platform::WindowClose();
   platform::CursorShow();
   editor::ClearDocument();
@@ -334,12 +336,12 @@ int RunProgram(const std::vector<std::string>& args, const std::string& programP
   if (std::optional<int> converted = RunConversion(args)) return *converted;
   CommandLine commandLine = ParseCommandLine(args);
   if (commandLine.help) return std::fputs(UsageText, stdout), 0;
-  if (commandLine.version) return std::puts(Banner), 0;
+  if (commandLine.version) return std::puts(platform::VersionBanner().c_str()), 0;
   state.ProgramPath = programPath;
   print::ScanNoStat(args);
   platform::HeapInitFromEnvironment();
 
-  std::puts(Banner);
+  std::puts(platform::VersionBanner().c_str());
   std::fflush(stdout);
   std::unique_ptr<platform::TerminalBackend> terminal;
   try {

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen.hpp"
+
 namespace app {
 
 struct StartupState {
   std::string StartDir;          // current directory when the program started
   std::string HelpName = "WORTMAL.HLP";   // help file of the help viewer
-  int StartRows = 25;                     // rows of the screen when the program started
+  int StartRows = platform::StandardScreenRows;                    // rows of the screen when the program started
   bool BrightBackgrounds = false;         // bright backgrounds were switched on
   std::string ProgramPath;       // the running program, for the profile and help beside it
 };

@@ -12,6 +12,7 @@
 #include "editor/screen_view.hpp"
 #include "editor/typing.hpp"
 #include "platform/screen.hpp"
+#include "platform/text_util.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/colours.hpp"
 #include "ui/keyboard.hpp"
@@ -30,8 +31,7 @@ constexpr KeyCode NotTypedCode = 127;   // mouse down, never typed as text
 // Upper case, and a control character as its letter (^B as B).
 KeyCode PrefixLetter(KeyCode key) {
   if (key >= 1 && key <= 26) return static_cast<KeyCode>('A' + key - 1);
-  if (key >= 'a' && key <= 'z') return static_cast<KeyCode>(key - 'a' + 'A');
-  return key;
+  return platform::AsciiUpperKey(key);
 }
 
 // The letter after a prefix key: from the key file while it plays, else from the key reader with
@@ -190,11 +190,6 @@ KeyCode EditorReadKey() {
   ed.KeyTyped = ui::KeyTyped();
   platform::CursorHide();
   return key;
-}
-
-void RedrawCursorRow() {
-  const EditorState& ed = Ed();
-  DrawTextRow(ed.CurLine - ed.TopLine + FirstTextRow, ed.CurLine, LineText(ed.CurLine));
 }
 
 }  // namespace editor

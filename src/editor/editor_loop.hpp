@@ -24,9 +24,9 @@ struct EditorHooks {
   std::function<void()> SaveBlock;              // ^KW: write the block's lines to a file (text form)
   std::function<void()> PrintBlock;             // ^KP
   std::function<void()> PagePreview;            // Alt-V: the pages as they will print
-  std::function<std::string()> ChoosePick;      // Alt-F3: chosen name, or "\x1b" for none
-  std::function<std::string()> ChooseAnyFile;   // Ctrl-F3: the chosen file as an operating-system
-                                                //   path; empty when none was chosen
+  std::function<std::optional<std::string>()> ChoosePick;      // Alt-F3: the chosen name
+  std::function<std::optional<std::string>()> ChooseAnyFile;   // Ctrl-F3: the chosen file as an
+                                                               //   operating-system path
   std::function<void()> ShowHelp;               // Alt-H: help page 88/88
   std::function<void()> EditorHelp;             // F1: the cursor and block key pages
   std::function<void()> InfoBox;                // Shift-F10
@@ -56,7 +56,5 @@ void PrefixO(platform::KeyCode letter);
 // Shows the cursor on CurLine/CurCol (a block cursor in overwrite mode), reads one key with the
 // key reader, hides the cursor again; KeyTyped of the editor state tells typed characters.
 platform::KeyCode EditorReadKey();
-// Draws the cursor line's row again.
-void RedrawCursorRow();
 
 }  // namespace editor

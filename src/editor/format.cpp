@@ -9,6 +9,7 @@
 #include "editor/blocks.hpp"
 #include "editor/editor_messages.hpp"
 #include "editor/editor_state.hpp"
+#include "editor/line_text.hpp"
 #include "editor/screen_view.hpp"
 #include "platform/heap_budget.hpp"
 #include "platform/window_kit.hpp"
@@ -19,18 +20,6 @@ namespace {
 
 constexpr std::size_t Width = MaxLineLen;
 
-bool IsBlank(char ch) { return ch == ' '; }
-
-std::size_t Index(int col) { return static_cast<std::size_t>(col - 1); }
-
-int NonBlankCount(std::string_view line) {
-  return static_cast<int>(std::count_if(line.begin(), line.end(), [](char ch) { return !IsBlank(ch); }));
-}
-
-std::string Trimmed(std::string_view line) {
-  return std::string(line.substr(0, static_cast<std::size_t>(TextLength(line))));
-}
-
 TextLine Padded(std::string text) {
   text.resize(Width, ' ');
   return text;
@@ -39,7 +28,7 @@ TextLine Padded(std::string text) {
 }  // namespace
 
 TextLine LineCompress(std::string_view line, int startCol, int* wordCount) {
-  std::string result(Index(std::clamp(startCol, 1, MaxLineLen)), ' ');
+  std::string result(ColIndex(std::clamp(startCol, 1, MaxLineLen)), ' ');
   int counted = 0;
   const std::string_view text = line.substr(0, std::min(line.size(), Width));
   std::size_t pos = 0;
@@ -67,11 +56,11 @@ TextLine LineJustify(std::string_view line, int left, int right) {
   const bool fits = TextLength(result) <= right;
   if (words < 2 || !fits || result.find(HardReturn) != std::string::npos) return result;
   // Each pass widens every gap by one, right to left, until the last word reaches column right.
-  for (int pass = 0; pass < right - left + 1 && IsBlank(result[Index(right)]); ++pass) {
+  for (int pass = 0; pass < right - left + 1 && IsBlank(result[ColIndex(right)]); ++pass) {
     for (int col = right; col > left; --col) {
-      if (!IsBlank(result[Index(right)])) break;
-      if (!IsBlank(result[Index(col)]) && IsBlank(result[Index(col - 1)])) {
-        result.insert(Index(col - 1), 1, ' ');
+      if (!IsBlank(result[ColIndex(right)])) break;
+      if (!IsBlank(result[ColIndex(col)]) && IsBlank(result[ColIndex(col - 1)])) {
+        result.insert(ColIndex(col - 1), 1, ' ');
         result.resize(Width);
       }
     }
@@ -80,7 +69,7 @@ TextLine LineJustify(std::string_view line, int left, int right) {
 }
 
 TextLine LineCentre(std::string_view line) {
-  const std::string text = Trimmed(line);
+  const std::string text = TextPart(line);
   const std::size_t first = text.find_first_not_of(' ');
   const std::string words = first == std::string::npos ? std::string() : text.substr(first);
   const int left = Ed().LeftMargin;
@@ -182,28 +171,28 @@ int Reflow(FormatBuffers& buffers, int beginLine, int endLine) {
   int j = 1;
   int col = left;
   for (int n = beginLine; n <= endLine; ++n) {
-    const std::string text = Trimmed(LineCompress(GetLine(n), 1)) + ' ';
+    const std::string text = TextPart(LineCompress(GetLine(n), 1)) + ' ';
     for (char ch : text) {
       // No output line begins with a blank or a marker.
       if (col == left && (IsBlank(ch) || ch == HardReturn)) continue;
       // The marker is not copied but keeps its column blank.
-      if (ch != HardReturn) buffers[j][Index(col)] = ch;
+      if (ch != HardReturn) buffers[j][ColIndex(col)] = ch;
       if (++col <= right) continue;
       TextLine& full = buffers[j];
       int breakCol = right;
-      while (breakCol >= left && !IsBlank(full[Index(breakCol)])) --breakCol;
+      while (breakCol >= left && !IsBlank(full[ColIndex(breakCol)])) --breakCol;
       if (breakCol < left) breakCol = right;   // no blank: cannot happen after the word test
-      const std::string tail = full.substr(Index(breakCol + 1), static_cast<std::size_t>(right - breakCol));
-      std::fill(full.begin() + static_cast<std::ptrdiff_t>(Index(breakCol)), full.end(), ' ');
+      const std::string tail = full.substr(ColIndex(breakCol + 1), static_cast<std::size_t>(right - breakCol));
+      std::fill(full.begin() + static_cast<std::ptrdiff_t>(ColIndex(breakCol)), full.end(), ' ');
       full = LineJustify(full, left, right);
       if (!buffers.Ensure(++j)) return 0;
-      buffers[j].replace(Index(left), tail.size(), tail);
+      buffers[j].replace(ColIndex(left), tail.size(), tail);
       col = left + static_cast<int>(tail.size());
     }
   }
   // The marker never stands on a line of its own: an empty last line is dropped.
   if (j > 1 && TextLength(buffers[j]) == 0) --j;
-  buffers[j] = Padded(Trimmed(LineCompress(buffers[j], left)) + HardReturn);
+  buffers[j] = Padded(TextPart(LineCompress(buffers[j], left)) + HardReturn);
   return j;
 }
 

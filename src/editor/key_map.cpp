@@ -26,7 +26,6 @@ namespace {
 
 using namespace platform;
 
-constexpr char EscName = '\x1b';        // what the pick list gives when nothing was chosen
 constexpr std::uint8_t AsciiBlank = 255;  // the ASCII table's blank, typed as a space
 
 struct Binding {
@@ -161,10 +160,10 @@ void InfoBoxKey() { CallHook(Hooks().InfoBox); }
 void PagePreviewKey() { CallHook(Hooks().PagePreview); }
 
 void TypeInFile() {
-  std::string name;
+  std::optional<std::string> name;
   if (Hooks().ChooseAnyFile) name = Hooks().ChooseAnyFile();
   RedrawText();
-  if (!name.empty()) StartKeyFile(name);
+  if (name) StartKeyFile(*name);
 }
 
 void ChooseAsciiChar() {
@@ -181,9 +180,9 @@ void PickListKey() {
     DrawFrame();
     return;
   }
-  const std::string chosen = Hooks().ChoosePick ? Hooks().ChoosePick() : std::string(1, EscName);
-  if (chosen != std::string(1, EscName) && !chosen.empty()) {
-    ed.DocName = chosen;
+  const std::optional<std::string> chosen = Hooks().ChoosePick ? Hooks().ChoosePick() : std::nullopt;
+  if (chosen && !chosen->empty()) {
+    ed.DocName = *chosen;
     CallHook(Hooks().LoadText, false);
   } else {
     ed.DocName = remembered;

@@ -163,15 +163,6 @@ bool StoreLine(int n, std::string_view text) {
   return fits;
 }
 
-void MoveLine(int src, int dest) {
-  if (!ValidLine(src) || !ValidLine(dest) || src == dest) return;
-  if (Slot(src) || Slot(dest)) Doc().TextSaved = false;
-  ReleaseLine(dest);
-  Slot(dest) = std::move(Slot(src));
-  RaiseLastLine(dest);
-  LowerLastLineFrom(src);
-}
-
 void RotateLines(int first, int middle, int last) {
   if (first < 1 || first >= middle || middle >= last || last > MaxLines + 1 || !SlotsReady()) return;
   LineStoreState& doc = Doc();

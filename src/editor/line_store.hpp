@@ -68,8 +68,6 @@ std::int64_t LineBytes(int n);
 // voll!", counts a refused store and is false: a command that changes many lines asks first and
 // changes all of them or none.
 bool RoomToGrow(std::int64_t bytes);
-// Hands line src's block to line dest (dest's old text is released); src becomes empty.
-void MoveLine(int src, int dest);
 // Opens count blank lines at line at; block marks at or below at move down with the text.
 // Refused as a whole (false, nothing moves) when a line holding text would be pushed past 9999.
 bool InsertLines(int at, int count);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 
@@ -12,6 +11,7 @@
 #include "platform/clock.hpp"
 #include "platform/codepage.hpp"
 #include "platform/heap_budget.hpp"
+#include "platform/text_util.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/colours.hpp"
 #include "ui/keyboard.hpp"
@@ -77,8 +77,7 @@ std::string_view BaseName(std::string_view path) {
 bool IsMailMerge(std::string_view docName) {
   const std::string_view name = BaseName(docName);
   const std::string_view mail = MailMergeDocName;
-  return std::equal(name.begin(), name.end(), mail.begin(), mail.end(),
-                    [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+  return platform::EqualIgnoringCase(name, mail);
 }
 
 // ScrollCol kept to the columns a line has, whatever a caller stored.

@@ -10,6 +10,7 @@
 #include "editor/line_store.hpp"
 #include "editor/screen_view.hpp"
 #include "platform/codepage.hpp"
+#include "platform/text_util.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/line_input.hpp"
@@ -26,8 +27,6 @@ constexpr std::string_view PromptReplaceOptions = "Optionen (G,U,N)";
 constexpr std::string_view ReplaceQuestionText = "Wort ersetzen? (J/N/ESC)";
 const std::string WordPicture(SearchWordMax, 'X');
 const std::string OptionsPicture(OptionsMax, 'X');
-
-char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool HasOption(std::string_view options, char letter) { return options.find(letter) != std::string_view::npos; }
 
@@ -93,9 +92,7 @@ SearchState& Search() {
 void ResetSearchState() { Search() = SearchState{}; }
 
 std::string NormaliseOptions(std::string_view options) {
-  std::string result(options.substr(0, OptionsMax));
-  std::transform(result.begin(), result.end(), result.begin(), Fold);
-  return result;
+  return platform::UpperCase(options.substr(0, OptionsMax));
 }
 
 int FindInLine(std::string_view view, std::string_view word, int from, bool ignoreCase) {
@@ -109,11 +106,11 @@ int FindInLine(std::string_view view, std::string_view word, int from, bool igno
   std::array<char, SearchWordMax> folded{};
   if (view.size() > line.size() || word.size() > folded.size()) {
     const auto it = std::search(view.begin() + (from - 1), view.end(), word.begin(), word.end(),
-                                [](char a, char b) { return Fold(a) == Fold(b); });
+                                [](char a, char b) { return platform::AsciiUpper(a) == platform::AsciiUpper(b); });
     return it == view.end() ? 0 : static_cast<int>(it - view.begin()) + 1;
   }
-  std::transform(view.begin(), view.end(), line.begin(), Fold);
-  std::transform(word.begin(), word.end(), folded.begin(), Fold);
+  std::transform(view.begin(), view.end(), line.begin(), platform::AsciiUpper);
+  std::transform(word.begin(), word.end(), folded.begin(), platform::AsciiUpper);
   return FindInLine(std::string_view(line.data(), view.size()), std::string_view(folded.data(), word.size()), from,
                     false);
 }

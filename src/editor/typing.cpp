@@ -10,8 +10,10 @@
 #include "editor/editor_state.hpp"
 #include "editor/format.hpp"
 #include "editor/line_store.hpp"
+#include "editor/line_text.hpp"
 #include "editor/screen_view.hpp"
 #include "platform/screen.hpp"
+#include "platform/text_util.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/line_input.hpp"
 #include "ui/keyboard.hpp"
@@ -24,30 +26,18 @@ namespace {
 constexpr int TabWidth = 10;
 constexpr int PageKeepRows = 5;              // a page key moves ScreenRows - 5 lines
 constexpr int RowsSwitchPauseMs = 50;
-constexpr int StandardRows = 25;
-constexpr int TallRows = 50;                 // the window kit falls back to 43 where 50 do not fit
 constexpr int DateAdvance = 9;               // the cursor moves past the 8 characters and one more
 constexpr unsigned char AsciiBlankCode = 255;
-
-std::size_t Index(int col) { return static_cast<std::size_t>(col - 1); }
-
-bool IsBlank(char ch) { return ch == ' '; }
-
-int NonBlankCount(std::string_view text) {
-  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char ch) { return !IsBlank(ch); }));
-}
 
 bool BlankUpTo(std::string_view line, int col) {
   return std::all_of(line.begin(), line.begin() + col, IsBlank);
 }
 
-std::string Trimmed(std::string_view line) { return std::string(line.substr(0, static_cast<std::size_t>(TextLength(line)))); }
-
 // Inserts text at col; false (line unchanged) when a character would pass column 140.
 // Done in place: this runs for every typed character.
 bool InsertKeepingAll(TextLine& line, int col, std::string_view text) {
   line.resize(MaxLineLen, ' ');
-  const std::size_t at = std::min(Index(col), line.size());
+  const std::size_t at = std::min(ColIndex(col), line.size());
   const std::size_t kept = std::min(text.size(), line.size() - at);   // characters of text that fit
   // What is pushed past column 140 (the line's last `kept` characters, and any rest of text).
   const auto pushedOut = line.end() - static_cast<std::ptrdiff_t>(kept);
@@ -90,23 +80,23 @@ WrapPlan PlanWrap(const TextLine& line, int curCol) {
   WrapPlan plan;
   const EditorState& ed = Ed();
   int k = std::min(curCol - 1, MaxLineLen);
-  while (k > 0 && !IsBlank(line[Index(k)])) --k;
+  while (k > 0 && !IsBlank(line[ColIndex(k)])) --k;
   ++k;
   plan.wordCol = k;
   if (BlankUpTo(line, k - 1)) return plan;
   plan.needed = true;
   if (ed.CurLine >= MaxLines) return plan;   // no line 10000 to wrap into
   const int end = TextLength(line);
-  const std::string tail = k <= end ? line.substr(Index(k), static_cast<std::size_t>(end - k + 1)) : std::string();
+  const std::string tail = k <= end ? line.substr(ColIndex(k), static_cast<std::size_t>(end - k + 1)) : std::string();
   if (ed.LeftMargin - 1 + static_cast<int>(tail.size()) > MaxLineLen) return plan;
-  plan.below = std::string(Index(ed.LeftMargin), ' ') + tail;
+  plan.below = std::string(ColIndex(ed.LeftMargin), ' ') + tail;
   // A blank typed behind the paragraph end wraps with nothing to carry: the end goes along, and
   // the cursor behind it types into LeftMargin.
   plan.markerAlone = tail.empty() && line.find(HardReturn) != std::string::npos;
   if (plan.markerAlone) plan.below += HardReturn;
   plan.below.resize(MaxLineLen, ' ');
   plan.above = line;
-  std::fill(plan.above.begin() + static_cast<std::ptrdiff_t>(Index(k)), plan.above.end(), ' ');
+  std::fill(plan.above.begin() + static_cast<std::ptrdiff_t>(ColIndex(k)), plan.above.end(), ' ');
   std::replace(plan.above.begin(), plan.above.end(), HardReturn, ' ');   // the paragraph goes on
   if (ed.Justify) {
     const TextLine justified = LineJustify(plan.above, ed.LeftMargin, ed.RightMargin);
@@ -140,8 +130,8 @@ WrapResult WrapCursorLine() {
 
 // The line without trailing blanks followed by next; false when the result passes column 140.
 bool Joined(const TextLine& line, const TextLine& next, TextLine& result) {
-  const std::string head = Trimmed(line);
-  const std::string tail = Trimmed(next);
+  const std::string head = TextPart(line);
+  const std::string tail = TextPart(next);
   // A marker inside the joined text turns into a blank and comes back at its end.
   const std::string joined = head + tail;
   std::string plain = joined;
@@ -155,7 +145,7 @@ bool Joined(const TextLine& line, const TextLine& next, TextLine& result) {
 void RemoveCharAt(int col) {
   const EditorState& ed = Ed();
   TextLine line = GetLine(ed.CurLine);
-  line.erase(Index(col), 1);
+  line.erase(ColIndex(col), 1);
   line += ' ';
   StoreLine(ed.CurLine, line);
   RedrawLine(ed.CurLine);
@@ -191,9 +181,9 @@ void TypeChar(char c) {
   const bool atEnd = marker != 0 && col >= marker;
   const int at = atEnd && col > marker ? col - 1 : col;   // where c lands
   TextLine typed = before;
-  if (atEnd) typed[Index(marker)] = ' ';
+  if (atEnd) typed[ColIndex(marker)] = ' ';
   if (ed.OverwriteMode) {
-    typed[Index(at)] = c;
+    typed[ColIndex(at)] = c;
   } else if (!InsertKeepingAll(typed, at, std::string(1, c))) {
     platform::WarnBeep();
     return;
@@ -204,7 +194,7 @@ void TypeChar(char c) {
       platform::WarnBeep();
       return;
     }
-    typed[Index(end + 1)] = HardReturn;
+    typed[ColIndex(end + 1)] = HardReturn;
   }
   const bool full = at == MaxLineLen;   // in column 140 the cursor could not move on
   const bool wrapColumn = at == ed.RightMargin;
@@ -227,7 +217,6 @@ void TypeChar(char c) {
   ShowCursorRow();
 }
 
-bool WordWrap() { return WrapCursorLine() == WrapResult::Wrapped; }
 
 void NewLine() {
   EditorState& ed = Ed();
@@ -236,28 +225,28 @@ void NewLine() {
   // On the last line there is no line to split into; with nothing to carry the line just ends.
   const bool split = !ed.OverwriteMode && ed.CurLine < MaxLines;
   if (!ed.OverwriteMode && ed.CurLine >= MaxLines) {
-    if (TextLength(std::string_view(line).substr(Index(col))) > 0) {
+    if (TextLength(std::string_view(line).substr(ColIndex(col))) > 0) {
       platform::WarnBeep();
       return;
     }
-    line.resize(Index(col));
+    line.resize(ColIndex(col));
   }
   if (split) {
-    const std::string tail = Trimmed(std::string_view(line).substr(Index(col)));
+    const std::string tail = TextPart(std::string_view(line).substr(ColIndex(col)));
     if (!InsertLines(ed.CurLine + 1, 1)) {
       platform::WarnBeep();
       return;
     }
     // The split-off text starts at LeftMargin, further left only where it would not fit.
     const int start = std::min(ed.LeftMargin, MaxLineLen + 1 - static_cast<int>(tail.size()));
-    if (!StoreLine(ed.CurLine + 1, std::string(Index(start), ' ') + tail)) {
+    if (!StoreLine(ed.CurLine + 1, std::string(ColIndex(start), ' ') + tail)) {
       DeleteLines(ed.CurLine + 1, 1);
       return;
     }
-    line.resize(Index(col));
+    line.resize(ColIndex(col));
   }
   std::replace(line.begin(), line.end(), HardReturn, ' ');
-  if (!StoreLine(ed.CurLine, Trimmed(line) + HardReturn)) {
+  if (!StoreLine(ed.CurLine, TextPart(line) + HardReturn)) {
     if (split) DeleteLines(ed.CurLine + 1, 1);   // the split-off copy goes again
     return;
   }
@@ -318,8 +307,8 @@ void TabRight() {
   if (ed.CurLine > 1) {
     const TextLine above = GetLine(ed.CurLine - 1);
     int col = ed.CurCol;
-    while (col < MaxLineLen && !IsBlank(above[Index(col)])) ++col;
-    while (col < MaxLineLen && IsBlank(above[Index(col)])) ++col;
+    while (col < MaxLineLen && !IsBlank(above[ColIndex(col)])) ++col;
+    while (col < MaxLineLen && IsBlank(above[ColIndex(col)])) ++col;
     if (col < stop) {
       ed.CurCol = col;
       return;
@@ -362,7 +351,7 @@ void DeleteWordAtCursor() {
 void DeleteToLineEnd() {
   const EditorState& ed = Ed();
   TextLine line = GetLine(ed.CurLine);
-  line.resize(Index(std::clamp(ed.CurCol, 1, MaxLineLen)));
+  line.resize(ColIndex(std::clamp(ed.CurCol, 1, MaxLineLen)));
   StoreLine(ed.CurLine, line);
   RedrawLine(ed.CurLine);
 }
@@ -373,12 +362,11 @@ void InsertTime() { InsertAtCursor(ui::ClockText()); }
 void CaseWord(bool upper) {
   const EditorState& ed = Ed();
   TextLine line = GetLine(ed.CurLine);
-  const WordSpan word = WordBounds(Trimmed(line), ed.CurCol);
+  const WordSpan word = WordBounds(TextPart(line), ed.CurCol);
   if (word.start > 0) {
     for (int col = word.start; col <= word.end; ++col) {
-      char& ch = line[Index(col)];
-      if (upper && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-      if (!upper && ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+      char& ch = line[ColIndex(col)];
+      ch = upper ? platform::AsciiUpper(ch) : platform::AsciiLower(ch);
     }
   }
   StoreLine(ed.CurLine, line);
@@ -393,7 +381,9 @@ void TypeAsciiChar() {
 void ToggleRows() {
   const platform::Adapter adapter = platform::GetAdapter();
   if (adapter == platform::Adapter::Monochrome || adapter == platform::Adapter::Cga) return;
-  const int wanted = platform::ScreenRows() == StandardRows ? TallRows : StandardRows;
+  const int wanted = platform::ScreenRows() == platform::StandardScreenRows
+                         ? platform::MaxScreenRows   // the window kit falls back to 43 where 50 do not fit
+                         : platform::StandardScreenRows;
   if (!platform::SetScreenRows(wanted)) return;
   EditorState& ed = Ed();
   ed.TopLine = CentreTop(ed.CurLine);

@@ -10,10 +10,6 @@ namespace editor {
 // word cannot go (line 9999, a full document). Typed behind or onto a paragraph end, c lands as
 // if the marker were not there and the marker stays behind it; no character replaces a marker.
 void TypeChar(char c);
-// Moves the word the cursor is in (or behind) to a new line at LeftMargin and justifies the line
-// left behind when Justify is on. Nothing happens when only blanks stand left of that word; false
-// when it cannot wrap (nothing changes then).
-bool WordWrap();
 // Enter: splits the line at the cursor (insert mode) and ends the paragraph at the line left.
 void NewLine();
 // Backspace: removes the character left of the cursor; in column 1 joins the line to the one above.

@@ -56,12 +56,9 @@ void AskRecognitionText(std::string& text) {
   AskText(platform::Cp437FromUtf8("Erkennungstext"), RecognitionTextWidth, text);
 }
 
-void WaitOpen(std::string_view text) { ui::WaitBoxOpen(text); }
-void WaitClose() { ui::WaitBoxClose(); }
 
 platform::KeyCode NextKey() { return ui::ReadKeyCode(); }
 
-PickerHint::PickerHint() { ui::HintShowSaved(PickerHintText()); }
-PickerHint::~PickerHint() { ui::HintRestore(); }
+PickerHint::PickerHint() : ui::ScopedHint(PickerHintText()) {}
 
 }  // namespace files

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/keys.hpp"
+#include "ui/windows.hpp"
 
 namespace files {
 
@@ -21,19 +22,14 @@ Answer AskYesNoCancel(std::string_view question);
 bool AskText(std::string_view prompt, int width, std::string& value);
 // The prompt for a document's recognition text (30 characters); Esc keeps the text as it was.
 void AskRecognitionText(std::string& text);
-void WaitOpen(std::string_view text);
-void WaitClose();
 
 // The next key from the one key reader.
 platform::KeyCode NextKey();
 
 // The file picker's key hint on the hint line for the life of the object.
-class PickerHint {
+class PickerHint : public ui::ScopedHint {
  public:
   PickerHint();
-  ~PickerHint();
-  PickerHint(const PickerHint&) = delete;
-  PickerHint& operator=(const PickerHint&) = delete;
 };
 
 }  // namespace files

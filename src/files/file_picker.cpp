@@ -12,8 +12,10 @@
 #include "files/file_routines.hpp"
 #include "platform/codepage.hpp"
 #include "platform/keys.hpp"
+#include "platform/text_util.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/toolkit.hpp"
+#include "ui/windows.hpp"
 
 namespace files {
 
@@ -31,8 +33,6 @@ constexpr int DeleteBoxFore = 15, DeleteBoxBack = 4;
 
 PickerSettings settings;
 
-char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool GlobMatch(std::string_view mask, std::string_view name) {
   if (mask.empty()) return name.empty();
   if (mask[0] == '*') {
@@ -41,7 +41,7 @@ bool GlobMatch(std::string_view mask, std::string_view name) {
     return false;
   }
   if (name.empty()) return false;
-  if (mask[0] != '?' && Fold(mask[0]) != Fold(name[0])) return false;
+  if (mask[0] != '?' && platform::AsciiUpper(mask[0]) != platform::AsciiUpper(name[0])) return false;
   return GlobMatch(mask.substr(1), name.substr(1));
 }
 
@@ -113,7 +113,7 @@ bool OpenPickerWindow(const std::string& dir) {
 
 int FirstWithLetter(const std::vector<PickerEntry>& list, KeyCode key) {
   for (std::size_t i = 0; i < list.size(); ++i)
-    if (!list[i].name.empty() && Fold(list[i].name[0]) == Fold(static_cast<char>(key)))
+    if (!list[i].name.empty() && platform::AsciiUpper(list[i].name[0]) == platform::AsciiUpper(static_cast<char>(key)))
       return static_cast<int>(i) + 1;
   return 0;
 }
@@ -166,7 +166,7 @@ PickerEnd RunList(const std::vector<PickerEntry>& list, int& chosen) {
     }
     if (key == platform::KeyEsc || key == platform::KeyMouseRightButton) return PickerEnd::Cancelled;
     if (Move(key, count, v)) continue;
-    if ((key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z')) {
+    if (platform::IsAsciiLetter(key)) {
       if (int n = FirstWithLetter(list, key); n != 0) v.index = n;
       continue;
     }
@@ -263,13 +263,13 @@ std::vector<PickerEntry> ListDirectory(std::string_view mask, bool withDirs) {
   return found;
 }
 
-std::string ChooseFile(std::string_view mask) {
+std::optional<std::string> ChooseFile(std::string_view mask) {
   platform::CursorShape shape = platform::GetCursorShape();
   platform::CursorHide();
   std::string nameMask = FileNameOnly(mask);
   std::string dir = DirectoryPart(mask);
   if (!dir.empty() && !ChangeDirectory(dir)) ReportFileError(dir, TextDirectoryFailed);
-  std::string answer(1, Esc);
+  std::optional<std::string> answer;
   for (;;) {
     std::vector<PickerEntry> list = ListDirectory(nameMask, settings.PickerDirs);
     if (!OpenPickerWindow(CurrentDirectory())) break;
@@ -289,17 +289,18 @@ std::string ChooseFile(std::string_view mask) {
   return answer;
 }
 
-std::string ChooseAnyFile() { return ChooseFile("*.*"); }
+std::optional<std::string> ChooseAnyFile() { return ChooseFile("*.*"); }
 
 void DeleteFileCommand() {
-  std::string name = ChooseAnyFile();
-  if (name == std::string(1, Esc) || !FileExists(name)) return;
+  const std::optional<std::string> chosen = ChooseAnyFile();
+  if (!chosen || !FileExists(*chosen)) return;
+  const std::string& name = *chosen;
   std::string quoted = "\"" + name + "\"";
   if (!AskYes(quoted + platform::Cp437FromUtf8(" löschen ?"))) return;
   ui::MessageBox& box = ui::WaitBox();
   box.SetColours(DeleteBoxFore, DeleteBoxBack);
-  WaitOpen(platform::Cp437FromUtf8("Drücken Sie jetzt die TAB Taste um ") + quoted +
-           platform::Cp437FromUtf8(" zu löschen"));
+  ui::ScopedWaitBox wait(platform::Cp437FromUtf8("Drücken Sie jetzt die TAB Taste um ") + quoted +
+                         platform::Cp437FromUtf8(" zu löschen"));
   ui::ApplyColours();
   KeyCode key = NextKey();
   if (key == platform::KeyTab) {
@@ -308,7 +309,6 @@ void DeleteFileCommand() {
     else
       ReportFileError(name, TextDeleteFailed);
   }
-  WaitClose();
 }
 
 }  // namespace files

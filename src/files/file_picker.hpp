@@ -3,6 +3,7 @@
 // the delete command built on it. The picker leaves the current directory where the user left it.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,6 @@ namespace files {
 constexpr int MaxPickerEntries = 255;
 constexpr int PickerEntryWidth = 14;
 constexpr int PickerShownName = 12;   // characters of a name beside the highlight arrows
-constexpr char Esc = '\x1B';
 
 struct PickerSettings {
   bool PickerDirs = true;       // list subdirectories too
@@ -55,10 +55,10 @@ bool MaskMatches(std::string_view mask, std::string_view name);
 // alphabetical; at most 255 in all, directories first to be kept.
 std::vector<PickerEntry> ListDirectory(std::string_view mask, bool withDirs);
 
-// The chosen file's name (without directory), or Esc as a one-character string. A mask with a
+// The chosen file's name (without directory); nothing when the user cancelled. A mask with a
 // directory part starts the walk in that directory.
-std::string ChooseFile(std::string_view mask);
-std::string ChooseAnyFile();
+std::optional<std::string> ChooseFile(std::string_view mask);
+std::optional<std::string> ChooseAnyFile();
 
 // The "löschen" command: choose a file, confirm with Ja, then with the Tab key.
 void DeleteFileCommand();

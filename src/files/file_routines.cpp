@@ -1,7 +1,6 @@
 // Small file and path routines, and the start directory.
 #include "files/file_routines.hpp"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +12,9 @@
 
 #include "files/file_messages.hpp"
 #include "platform/codepage.hpp"
+#include "platform/file_util.hpp"
 #include "platform/heap_budget.hpp"
+#include "platform/text_util.hpp"
 
 namespace files {
 
@@ -24,27 +25,6 @@ struct FileRoutinesState {
 };
 
 FileRoutinesState state;
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  return true;
-}
-
-bool IsRegularFile(const std::string& osName) {
-  struct stat st {};
-  return ::stat(osName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
-  if (part.size() > text.size()) return false;
-  for (std::size_t i = 0; i + part.size() <= text.size(); ++i)
-    if (EqualIgnoringCase(text.substr(i, part.size()), part)) return true;
-  return false;
-}
 
 // A byte of a system name that is no code page 437 character as UTF-8 (a Latin-1 "ä" in a name
 // written by another program) is kept as ⌂ and two hex digits: shown as that stand-in, turned
@@ -107,23 +87,16 @@ std::optional<std::string> ProgramName(std::string_view osName) {
 std::optional<std::string> FindExisting(std::string_view name) {
   if (name.empty()) return std::nullopt;
   std::string exact(name);
-  if (IsRegularFile(OsPath(exact))) return exact;
+  if (platform::IsRegularFile(OsPath(exact))) return exact;
   std::string dir = DirectoryPart(name);
   std::string base = FileNameOnly(name);
   if (base.empty()) return std::nullopt;
-  DIR* d = ::opendir(dir.empty() ? "." : OsPath(dir).c_str());
-  if (d == nullptr) return std::nullopt;
-  std::optional<std::string> found;
-  while (dirent* e = ::readdir(d)) {
-    std::optional<std::string> entry = ProgramName(e->d_name);
-    if (!entry || !EqualIgnoringCase(*entry, base)) continue;
-    if (IsRegularFile(OsPath(dir + *entry))) {
-      found = dir + *entry;
-      break;
-    }
-  }
-  ::closedir(d);
-  return found;
+  const std::optional<std::string> entry =
+      platform::FindIgnoringCase(dir.empty() ? dir : OsPath(dir), OsPath(base), platform::EntryKind::RegularFile);
+  if (!entry) return std::nullopt;
+  const std::optional<std::string> entryName = ProgramName(*entry);
+  if (!entryName) return std::nullopt;
+  return dir + *entryName;
 }
 
 bool IsSpecialFile(std::string_view name) {
@@ -131,7 +104,7 @@ bool IsSpecialFile(std::string_view name) {
   const std::string os = OsPath(name);
   struct stat st {};
   if (::lstat(os.c_str(), &st) != 0) return false;
-  return !IsRegularFile(os);
+  return !platform::IsRegularFile(os);
 }
 
 bool IsWriteProtected(std::string_view name) {
@@ -164,12 +137,6 @@ std::string DirectoryPart(std::string_view path) {
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
-std::string UpperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = AsciiUpper(c);
-  return out;
-}
-
 void MakeFullPath(std::string& name) {
   if (name.empty() || name.front() == PathSep) return;
   // A name relative to a directory is made absolute too, so that it still means the same file
@@ -177,7 +144,7 @@ void MakeFullPath(std::string& name) {
   if (name.find(PathSep) != std::string::npos)
     name = CurrentDirectory() + name;
   else
-    name = CurrentDirectory() + UpperCase(name);
+    name = CurrentDirectory() + platform::UpperCase(name);
 }
 
 bool DeleteFile(std::string_view name) {
@@ -192,32 +159,12 @@ std::string BackupName(std::string_view name) {
   return existing ? *existing : wanted;
 }
 
-BackupResult MakeBackupQuiet(std::string_view name) {
-  std::optional<std::string> real = FindExisting(name);
-  if (!real || ContainsIgnoringCase(FileNameOnly(*real), BackupExtension)) return BackupResult::NotNeeded;
-  // rename replaces an older back-up in one step, so no moment exists without one of them.
-  std::string backup = BackupName(*real);
-  if (::rename(OsPath(*real).c_str(), OsPath(backup).c_str()) != 0) return BackupResult::Failed;
-  return BackupResult::Made;
-}
-
-BackupResult MakeBackup(std::string_view name) {
-  BackupResult result = MakeBackupQuiet(name);
-  if (result == BackupResult::Failed) ReportFileError(name, TextBackupFailed);
-  return result;
-}
-
 std::uint32_t FileSizeOf(std::string_view name) {
   std::optional<std::string> real = FindExisting(name);
   if (!real) return 0;
   struct stat st {};
   if (::stat(OsPath(*real).c_str(), &st) != 0) return 0;
   return static_cast<std::uint32_t>(st.st_size);
-}
-
-std::int64_t FreeMemory() {
-  std::int64_t free = platform::HeapFree();
-  return free > FreeMemoryShownMax ? FreeMemoryShownMax : free;
 }
 
 std::string CurrentDirectory() {

@@ -41,26 +41,15 @@ std::string DirectoryPart(std::string_view path);
 // upper-cased; a relative name with a directory gets the current directory in front; an
 // absolute name stays as it is.
 void MakeFullPath(std::string& name);
-std::string UpperCase(std::string_view text);   // ASCII letters only, as DOS names
 
 // Erases the file if it exists; false when it exists and could not be erased.
 bool DeleteFile(std::string_view name);
 
-enum class BackupResult : std::uint8_t { Made, NotNeeded, Failed };
-// When the file exists and is not itself a back-up (".BAK" in its name), it becomes
-// StripExtension(name) + ".BAK", replacing an older back-up. Failed: nothing was renamed.
-BackupResult MakeBackupQuiet(std::string_view name);
-// The same, reporting a failure in the message box.
-BackupResult MakeBackup(std::string_view name);
 // The back-up name of a file, an existing back-up of another case preferred.
 std::string BackupName(std::string_view name);
 
 // Size in bytes, 0 when the file does not exist.
 std::uint32_t FileSizeOf(std::string_view name);
-
-// Bytes free for the program: the heap budget, limited to what the info box can show.
-std::int64_t FreeMemory();
-constexpr std::int64_t FreeMemoryShownMax = 999999;
 
 // The current directory with a "/" at its end; empty when it cannot be read.
 std::string CurrentDirectory();
@@ -72,9 +61,6 @@ void SaveStartDir();
 const std::string& StartDir();
 // Back to StartDir; a failure is reported in the message box and false returned.
 bool BackToStartDir();
-
-// Drive letters do not exist here.
-inline int LastDrive() { return 0; }
 
 // Reports a failure of a file operation: the name without its directory, then the text.
 void ReportFileError(std::string_view name, std::string_view utf8Text);

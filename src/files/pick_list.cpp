@@ -3,18 +3,17 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "editor/editor_state.hpp"
 #include "editor/line_store.hpp"
 #include "files/file_messages.hpp"
 #include "files/file_routines.hpp"
 #include "files/file_dialogs.hpp"
-#include "files/popup_menu.hpp"
 #include "files/safe_write.hpp"
+#include "files/text_file.hpp"
 #include "platform/codepage.hpp"
 #include "ui/colours.hpp"
+#include "ui/popup_menu.hpp"
 
 namespace files {
 
@@ -43,7 +42,7 @@ void WriteString(PickEntry& e, std::size_t offset, std::size_t max, std::string_
 
 // The text cut or padded to width; a backslash would end the menu item, so it shows as "/".
 std::string MenuField(std::string text, std::size_t width) {
-  std::replace(text.begin(), text.end(), PopupItemEnd, PathSep);
+  std::replace(text.begin(), text.end(), ui::PopupItemEnd, PathSep);
   text.resize(width, ' ');
   return text;
 }
@@ -74,10 +73,9 @@ enum class ReadResult { Read, Missing, Failed };
 ReadResult ReadPickFile(PickTable& table) {
   std::optional<std::string> real = FindExisting(PickFilePath());
   if (!real) return ReadResult::Missing;
-  std::ifstream in(OsPath(*real), std::ios::binary);
   std::string bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  const bool readable = in.is_open() && !in.bad();
+  bool truncated = false;
+  const bool readable = ReadWholeFile(*real, bytes, truncated);
   if (readable && bytes.empty()) return ReadResult::Missing;
   if (std::optional<PickTable> parsed = ParsePickFile(bytes); readable && parsed) {
     table = *parsed;
@@ -190,16 +188,15 @@ void PickUpdate(std::string_view name, PickMode mode) {
 
 PickMenuPos& PickMenuPosition() { return menuPos; }
 
-std::string ChoosePick() {
-  const std::string esc(1, '\x1B');
+std::optional<std::string> ChoosePick() {
   const ui::ColourSettings& colours = ui::Colours();
-  SetPopupSpacingThreshold(1);
-  PopupColours(colours.PULLFORE, colours.PULLBACK, SelectedFore, SelectedBack, ui::HighlightColour);
-  PopupShadow(colours.ShadowOn);
+  ui::SetPopupSpacingThreshold(1);
+  ui::PopupColours(colours.PULLFORE, colours.PULLBACK, SelectedFore, SelectedBack, ui::HighlightColour);
+  ui::PopupShadow(colours.ShadowOn);
   PickTable table{};
   ReadResult read = ReadPickFile(table);
   if (read == ReadResult::Missing) ShowFileMessage(platform::Cp437FromUtf8(NoPickList));
-  if (read != ReadResult::Read) return esc;
+  if (read != ReadResult::Read) return std::nullopt;
 
   std::string items;
   int used = 0;
@@ -209,21 +206,22 @@ std::string ChoosePick() {
     items += MenuField(FileNameOnly(e.Name()), PickItemNameWidth);
     items += " : ";
     items += MenuField(e.Text(), PickItemTextWidth);
-    items += PopupItemEnd;
+    items += ui::PopupItemEnd;
     ++used;
   }
-  items += platform::Cp437FromUtf8(PickLastItem) + PopupItemEnd;
+  items += platform::Cp437FromUtf8(PickLastItem) + ui::PopupItemEnd;
 
   int choice = 0;
-  PopupMenu(choice, menuPos.col, menuPos.row, PickMenuTitle, items);
-  PopupClose();
-  if (choice < 1 || choice > used) return esc;
+  ui::PopupMenu(choice, menuPos.col, menuPos.row, PickMenuTitle, items);
+  ui::PopupClose();
+  if (choice < 1 || choice > used) return std::nullopt;
   int seen = 0;
   for (const PickEntry& e : table) {
     if (e.Free() || ++seen != choice) continue;
-    return FileExists(e.Name()) ? e.Name() : esc;
+    if (!FileExists(e.Name())) return std::nullopt;
+    return e.Name();
   }
-  return esc;
+  return std::nullopt;
 }
 
 }  // namespace files

@@ -77,9 +77,9 @@ std::string PickFilePath();
 // one that cannot be written is reported. The document stays as it is.
 void PickUpdate(std::string_view name, PickMode mode);
 
-// Shows the list; the chosen document's name, or Esc as a one-character string. Without a list
+// Shows the list; the chosen document's name, nothing when none was chosen. Without a list
 // (none, an empty file, a damaged one moved aside) "Keine Pick-Liste gefunden!".
-std::string ChoosePick();
+std::optional<std::string> ChoosePick();
 
 // Where the pick menu opens (its top-left corner); moving the menu moves it for next time.
 struct PickMenuPos {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "files/file_routines.hpp"
+#include "platform/text_util.hpp"
 
 namespace files {
 
@@ -99,7 +100,7 @@ WriteOutcome WriteFileSafely(std::string_view name, std::string_view bytes, bool
   if (::close(fd) != 0) return Fail(WriteStep::Write, errno, temp);
 
   bool movedAway = false;
-  std::string upperName = UpperCase(FileNameOnly(path));
+  std::string upperName = platform::UpperCase(FileNameOnly(path));
   bool isBackup = upperName.find(BackupExtension) != std::string::npos;
   if (makeBackup && hadOld && !isBackup && !RotateBackup(path, movedAway))
     return Fail(WriteStep::Backup, errno, temp);

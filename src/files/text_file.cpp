@@ -23,6 +23,9 @@
 #include "files/text_format.hpp"
 #include "files/utf8_text.hpp"
 #include "platform/codepage.hpp"
+#include "platform/file_util.hpp"
+#include "platform/text_util.hpp"
+#include "ui/windows.hpp"
 
 namespace files {
 
@@ -33,31 +36,22 @@ constexpr std::string_view FlowingExtension = ".ASC";
 
 TextFileState state;
 
-const std::string EscName(1, Esc);
-
 bool HasWildcard(std::string_view name) { return name.find_first_of("?*") != std::string_view::npos; }
 
-std::string Trim(std::string_view text) {
-  std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return {};
-  std::size_t end = text.find_last_not_of(' ');
-  return std::string(text.substr(start, end - start + 1));
-}
-
-// The prompt for a file to read: the name entered, a mask resolved through the picker, Esc when
-// cancelled or not found.
-std::string AskFileToRead(std::string_view prompt, std::string& lastEntry) {
-  if (!AskText(platform::Cp437FromUtf8(prompt), NamePromptWidth, lastEntry)) return EscName;
-  lastEntry = Trim(lastEntry);
+// The prompt for a file to read: the name entered or a mask resolved through the picker; nothing
+// when cancelled or not found.
+std::optional<std::string> AskFileToRead(std::string_view prompt, std::string& lastEntry) {
+  if (!AskText(platform::Cp437FromUtf8(prompt), NamePromptWidth, lastEntry)) return std::nullopt;
+  lastEntry = std::string(platform::Trim(lastEntry));
   if (lastEntry.empty()) lastEntry = std::string(DefaultLoadMask);
-  std::string name = lastEntry;
-  if (HasWildcard(name)) {
+  std::optional<std::string> name = lastEntry;
+  if (HasWildcard(*name)) {
     PickerHint hint;
-    name = ChooseFile(name);
+    name = ChooseFile(*name);
   }
-  if (name != EscName && !FileExists(name)) {
-    ReportFileError(name, TextNotFound);
-    return EscName;
+  if (name && !FileExists(*name)) {
+    ReportFileError(*name, TextNotFound);
+    return std::nullopt;
   }
   return name;
 }
@@ -89,8 +83,9 @@ std::optional<std::string> AskFileToWrite(bool ask, bool block, SaveForm form) {
   if (!AskText(prompt, NamePromptWidth, name)) return std::nullopt;
   // The field hands back at most its width: a longer name taken unchanged is the whole name.
   const std::size_t width = NamePromptWidth;
-  if (offered.size() > width && Trim(name) == Trim(offered.substr(0, width))) name = offered;
-  name = Trim(name);
+  if (offered.size() > width && platform::Trim(name) == platform::Trim(std::string_view(offered).substr(0, width)))
+    name = offered;
+  name = std::string(platform::Trim(name));
   if (name.empty() || FileNameOnly(name).empty()) return std::nullopt;
   if (HasWildcard(name)) {   // a mask names no single file to write
     ReportFileError(name, TextNotSaved);
@@ -98,7 +93,7 @@ std::optional<std::string> AskFileToWrite(bool ask, bool block, SaveForm form) {
   }
   if (FileNameOnly(name).find('.') == std::string::npos)
     name += form == SaveForm::Flowing ? FlowingExtension : TextExtension;
-  name = DirectoryPart(name) + UpperCase(FileNameOnly(name));
+  name = DirectoryPart(name) + platform::UpperCase(FileNameOnly(name));
   if (FileExists(name) &&
       !AskYes(FileNameOnly(name) + platform::Cp437FromUtf8(" existiert bereits. Überschreiben?")))
     return std::nullopt;
@@ -144,31 +139,9 @@ void ResetTextFiles() { state = TextFileState{}; }
 bool ReadWholeFile(std::string_view name, std::string& bytes, bool& truncated, std::size_t limit) {
   truncated = false;
   std::optional<std::string> real = FindExisting(name);
-  if (!real) return false;
-  int fd = ::open(OsPath(*real).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  bytes.clear();
-  if (::fstat(fd, &st) == 0 && st.st_size > 0)
-    bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), limit));
-  char buffer[1 << 16];
-  for (;;) {
-    if (bytes.size() >= limit) {
-      char probe;
-      // What lies behind a Ctrl-Z is not text, so missing it loses nothing.
-      truncated = ::read(fd, &probe, 1) > 0 && bytes.find(DosEndOfFile) == std::string::npos;
-      break;
-    }
-    ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return false;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  if (!real || !platform::ReadFileBytes(OsPath(*real), bytes, truncated, limit)) return false;
+  // What lies behind a Ctrl-Z is not text, so missing it loses nothing.
+  if (truncated && bytes.find(DosEndOfFile) != std::string::npos) truncated = false;
   return true;
 }
 
@@ -198,13 +171,13 @@ void LoadText(bool ask) {
   Picker().PickerDrives = true;
   const std::string remembered = ed.DocName;
   if (ask) {
-    std::string name = AskFileToRead("Text laden", state.LoadMask);
-    if (name == EscName) {
+    const std::optional<std::string> name = AskFileToRead("Text laden", state.LoadMask);
+    if (!name) {
       ed.DocName = remembered;
       EndOfLoad();
       return;
     }
-    ed.DocName = name;
+    ed.DocName = *name;
   }
 
   if (IsSpecialFile(ed.DocName)) {   // never a silent empty "new" document over a FIFO or device
@@ -231,11 +204,13 @@ void LoadText(bool ask) {
       return;
     }
     editor::ClearDocument();
-    WaitOpen(FileNameOnly(ed.DocName) + platform::Cp437FromUtf8(TextBeingLoaded));
-    ReadOutcome read = ReadInForm(bytes, *guess, 1, false, true);
-    ed.Form = guess->form;
-    if (read.longest > ed.RightMargin) ed.RightMargin = read.longest - 1;
-    WaitClose();
+    ReadOutcome read;
+    {
+      ui::ScopedWaitBox wait(FileNameOnly(ed.DocName) + platform::Cp437FromUtf8(TextBeingLoaded));
+      read = ReadInForm(bytes, *guess, 1, false, true);
+      ed.Form = guess->form;
+      if (read.longest > ed.RightMargin) ed.RightMargin = read.longest - 1;
+    }
     // A cut line is reported too: saved back, its lost rest would be gone for good.
     if (!read.Whole() || truncated) ReportFileError(ed.DocName, TextNotFullyLoaded);
     editor::Doc().TextSaved = true;
@@ -256,23 +231,23 @@ void LoadBlock() {
   editor::EditorState& ed = editor::Ed();
   editor::LineStoreState& doc = editor::Doc();
   Picker().PickerDrives = true;
-  std::string name = AskFileToRead("Block laden", state.BlockLoadName);
+  const std::optional<std::string> chosen = AskFileToRead("Block laden", state.BlockLoadName);
   std::string bytes;
   bool truncated = false;
-  if (name != EscName && !ReadWholeFile(name, bytes, truncated)) {
-    ReportFileError(name, TextNotRead);
-    name = EscName;
-  }
   std::optional<FormGuess> guess;
-  if (name != EscName && !(guess = AskForm(name, bytes))) name = EscName;
-  if (name != EscName) {
+  if (chosen && !ReadWholeFile(*chosen, bytes, truncated)) ReportFileError(*chosen, TextNotRead);
+  else if (chosen) guess = AskForm(*chosen, bytes);
+  if (guess) {
+    const std::string& name = *chosen;
     doc.BlockBeginCol = 1;
     doc.BlockEndCol = editor::MaxLineLen;
-    WaitOpen(FileNameOnly(name) + platform::Cp437FromUtf8(TextBeingLoaded));
-    ReadOutcome read = ReadInForm(bytes, *guess, ed.CurLine, true, false);
-    doc.BlockBeginLine = ed.CurLine;
-    doc.BlockEndLine = ed.CurLine + read.lines - 1;
-    WaitClose();
+    ReadOutcome read;
+    {
+      ui::ScopedWaitBox wait(FileNameOnly(name) + platform::Cp437FromUtf8(TextBeingLoaded));
+      read = ReadInForm(bytes, *guess, ed.CurLine, true, false);
+      doc.BlockBeginLine = ed.CurLine;
+      doc.BlockEndLine = ed.CurLine + read.lines - 1;
+    }
     if (!read.Whole() || truncated) ReportFileError(name, TextNotFullyLoaded);
   }
   EndOfLoad();
@@ -291,9 +266,11 @@ bool SaveText(bool ask, int first, int last, SaveForm form) {
   std::string bytes = ed.Form == editor::TextForm::Linux && form == SaveForm::Text
                           ? EncodeLinuxText(first, last, !block)
                           : EncodeDocument(first, last, form == SaveForm::Flowing, ed.Justify);
-  WaitOpen(FileNameOnly(*name) + platform::Cp437FromUtf8(TextBeingSaved));
-  WriteOutcome written = WriteFileSafely(*name, bytes, true);
-  WaitClose();
+  WriteOutcome written;
+  {
+    ui::ScopedWaitBox wait(FileNameOnly(*name) + platform::Cp437FromUtf8(TextBeingSaved));
+    written = WriteFileSafely(*name, bytes, true);
+  }
   if (!written.Ok()) {
     ReportFileError(*name, SaveFailureText(written.step));
     return false;
@@ -321,11 +298,11 @@ void SaveBlock() {
   SaveText(true, doc.BlockBeginLine, doc.BlockEndLine, SaveForm::Text);
 }
 
-std::string ChooseKeyFile() {
-  std::string name = ChooseAnyFile();
-  std::string path;
-  if (name != EscName && FileExists(name)) {
-    std::optional<std::string> real = FindExisting(name);
+std::optional<std::string> ChooseKeyFile() {
+  const std::optional<std::string> name = ChooseAnyFile();
+  std::optional<std::string> path;
+  if (name && FileExists(*name)) {
+    std::optional<std::string> real = FindExisting(*name);
     path = OsPath(real->front() == PathSep ? *real : CurrentDirectory() + *real);
   }
   BackToStartDir();

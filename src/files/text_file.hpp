@@ -2,6 +2,7 @@
 // file in as a block (^KR), writing the block (^KW), and the warning about unsaved changes.
 // A save never loses data: when it fails, the old file, the document and TextSaved stay.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,9 +42,9 @@ void SaveBlock();
 bool WarnUnsaved();
 
 // Loading by typing: the picker chooses any file; its operating-system path (absolute) for the
-// editor's key-file playback, or empty when nothing was chosen or the file does not exist.
+// editor's key-file playback; nothing when none was chosen or the file does not exist.
 // The current directory returns to the start directory.
-std::string ChooseKeyFile();
+std::optional<std::string> ChooseKeyFile();
 
 // The outcome of reading a file's bytes into the line store from line `at` on.
 struct ReadOutcome {

@@ -2,20 +2,11 @@
 #include "files/text_format.hpp"
 
 #include "editor/line_store.hpp"
+#include "platform/text_util.hpp"
 
 namespace files {
 
 namespace {
-
-std::string_view TrimRightBlanks(std::string_view text) {
-  std::size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
-}
-
-std::string_view TrimLeftBlanks(std::string_view text) {
-  std::size_t start = text.find_first_not_of(' ');
-  return start == std::string_view::npos ? std::string_view() : text.substr(start);
-}
 
 // Words one blank apart, no blanks around them.
 std::string CompressWords(std::string_view text) {
@@ -53,12 +44,12 @@ std::string_view TextReader::Next() {
 }
 
 void AppendTextLine(std::string& out, std::string_view line) {
-  out.append(TrimRightBlanks(line));
+  out.append(platform::TrimRight(line));
   out.append(LineEnd);
 }
 
 void AppendFlowingLine(std::string& out, std::string_view line, bool compress) {
-  std::string_view text = TrimRightBlanks(TrimLeftBlanks(line));
+  std::string_view text = platform::Trim(line);
   std::string compressed;
   if (compress) {
     compressed = CompressWords(text);

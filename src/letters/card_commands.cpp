@@ -11,6 +11,7 @@
 #include "letters/letter_settings.hpp"
 #include "letters/record_file.hpp"
 #include "platform/codepage.hpp"
+#include "platform/text_util.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/line_input.hpp"
 #include "ui/windows.hpp"
@@ -31,7 +32,7 @@ std::string CreateCardFile() {
   std::string name;
   ui::InputBox().Ask(Cp("Name der neuen Kartei:"), std::string(NewNameWidth, ui::PicAny), name);
   if (ui::LastExit() == ui::ExitEsc) return {};
-  name = files::UpperCase(ui::TrimRight(name));
+  name = platform::UpperCase(platform::TrimRight(name));
   if (!ValidCardFileName(name)) {
     ui::ShowMessage(Cp("Erlaubt sind 1 bis 8 Buchstaben, Ziffern, \"_\" und \"-\"!"));
     return {};
@@ -73,7 +74,7 @@ void ReportOpenFailure() {
 bool ValidCardFileName(const std::string& name) {
   if (name.empty() || name.size() > MaxDataFileNameLen) return false;
   for (char ch : name) {
-    const bool letter = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+    const bool letter = platform::IsAsciiLetter(static_cast<std::uint8_t>(ch));
     const bool digit = ch >= '0' && ch <= '9';
     if (!letter && !digit && ch != '_' && ch != '-') return false;
   }
@@ -84,13 +85,13 @@ void ChooseCardFile() {
   CardFileState& c = Cards();
   const std::string kept = c.DataFileName;
   ui::HintShow(Cp("Bitte wählen Sie eine Kartei aus."));
-  std::string chosen = files::ChooseFile(CardFileMask);
-  if (chosen == std::string(1, files::Esc)) {
+  std::optional<std::string> chosen = files::ChooseFile(CardFileMask);
+  if (!chosen) {
     const std::string created = CreateCardFile();
     chosen = created.empty() ? kept : created;
   }
   ui::HintShow(Cp("Öffnen der Kartei"));
-  std::string base = files::StripExtension(chosen);
+  std::string base = files::StripExtension(*chosen);
   if (base.size() > MaxDataFileNameLen) base.resize(MaxDataFileNameLen);
   c.DataFileName = base;
 }

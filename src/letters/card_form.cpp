@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/codepage.hpp"
+#include "platform/text_util.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/colours.hpp"
 #include "ui/dialogs.hpp"
@@ -157,7 +158,7 @@ void FormEditor::EditSingle(F field, int width) {
   platform::CursorGoto(platform::CurrentTextWindow().left + s.col - 1, platform::CurrentTextWindow().top + s.row - 1);
   std::string value = record_.Get(field);
   ui::EditField(std::string(width, ui::PicAny), value);
-  record_.Set(field, ui::TrimRight(value));
+  record_.Set(field, platform::TrimRight(value));
   DrawSingle(record_, s);
 }
 
@@ -167,7 +168,7 @@ void FormEditor::EditGroup(const FieldGroup& g) {
   const int width = g.right - g.left + 1;
   for (std::size_t i = 0; i < g.fields.size(); ++i) {
     const std::string row = ui::TextArea().AreaRows[i + 1].substr(0, width);
-    record_.Set(g.fields[i], ui::TrimRight(row));
+    record_.Set(g.fields[i], platform::TrimRight(row));
   }
   DrawGroup(record_, g);
 }

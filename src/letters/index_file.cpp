@@ -15,18 +15,17 @@ namespace letters {
 namespace {
 
 using Item = std::array<std::uint8_t, ItemSize>;
-constexpr int ItemRefAt = 0, ItemChildAt = 4, ItemKeyAt = 8;
 
 // ---- page image access (1-based item numbers) ----
 
-int Used(const std::uint8_t* page) { return static_cast<std::int8_t>(page[0]); }
-void SetUsed(std::uint8_t* page, int n) { page[0] = static_cast<std::uint8_t>(n); }
-std::int32_t LeftChild(const std::uint8_t* page) { return GetInt32(page + 1); }
-void SetLeftChild(std::uint8_t* page, std::int32_t child) { PutInt32(page + 1, child); }
+int Used(const std::uint8_t* page) { return static_cast<std::int8_t>(page[PageUsedAt]); }
+void SetUsed(std::uint8_t* page, int n) { page[PageUsedAt] = static_cast<std::uint8_t>(n); }
+std::int32_t LeftChild(const std::uint8_t* page) { return GetInt32(page + PageLeftChildAt); }
+void SetLeftChild(std::uint8_t* page, std::int32_t child) { PutInt32(page + PageLeftChildAt, child); }
 
 std::uint8_t* ItemAt(std::uint8_t* page, int i) {
   if (i < 1 || i > PageItems) EngineFailWith(StatusDamagedPage);   // never leave the image
-  return page + 5 + (i - 1) * ItemSize;
+  return page + PageItemsAt + (i - 1) * ItemSize;
 }
 std::int32_t RefOf(const std::uint8_t* item) { return GetInt32(item + ItemRefAt); }
 std::int32_t ChildOfItem(const std::uint8_t* item) { return GetInt32(item + ItemChildAt); }
@@ -81,14 +80,18 @@ Bisection Bisect(std::uint8_t* page, std::string_view key) {
 
 void Pack(std::uint8_t* image, int k) {
   if (k >= MaxKeyLength) return;
+  const int size = PackedItemSize(k);
   for (int i = 1; i <= PageItems; ++i)
-    std::memmove(image + 5 + (k + 9) * (i - 1), image + 5 + ItemSize * (i - 1), static_cast<std::size_t>(k + 9));
+    std::memmove(image + PageItemsAt + size * (i - 1), image + PageItemsAt + ItemSize * (i - 1),
+                 static_cast<std::size_t>(size));
 }
 
 void Unpack(std::uint8_t* image, int k) {
   if (k >= MaxKeyLength) return;
+  const int size = PackedItemSize(k);
   for (int i = PageItems; i >= 1; --i)
-    std::memmove(image + 5 + ItemSize * (i - 1), image + 5 + (k + 9) * (i - 1), static_cast<std::size_t>(k + 9));
+    std::memmove(image + PageItemsAt + ItemSize * (i - 1), image + PageItemsAt + size * (i - 1),
+                 static_cast<std::size_t>(size));
 }
 
 // ---- the page cache ----

@@ -12,6 +12,7 @@
 #include "letters/card_file.hpp"
 #include "letters/letter_settings.hpp"
 #include "platform/codepage.hpp"
+#include "platform/text_util.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/line_input.hpp"
 #include "ui/windows.hpp"
@@ -52,7 +53,7 @@ std::string Cp(const char* utf8) { return platform::Cp437FromUtf8(utf8); }
 
 std::string Indented(std::string_view text) { return std::string(TextCol - 1, ' ') + std::string(text); }
 
-std::string Field(F field) { return ui::TrimRight(Cards().CurrentAddress.Get(field)); }
+std::string Field(F field) { return std::string(platform::TrimRight(Cards().CurrentAddress.Get(field))); }
 
 // A byte that no line of the document holds: placeholders' points inside inserted values are
 // written as it until the whole document is done, so that no value is ever taken for a
@@ -84,17 +85,6 @@ void RestorePoints(char mark) {
   }
 }
 
-// Formats the paragraph of line n as Alt-F would, the cursor line kept.
-void FormatParagraphOf(int n) {
-  editor::EditorState& ed = editor::Ed();
-  const int kept = ed.CurLine;
-  ed.CurLine = n;
-  ed.EditKey = platform::KeyAltF;
-  ed.KeyTyped = false;
-  editor::EditCommand(false);
-  ed.CurLine = kept;
-}
-
 // Replaces the placeholders of one line; true when one of them asked for formatting.
 bool FillLine(std::string& line, char mark) {
   bool reformat = false;
@@ -120,6 +110,17 @@ bool FillLine(std::string& line, char mark) {
 }
 
 }  // namespace
+
+void FormatParagraphOf(int n) {
+  editor::EditorState& ed = editor::Ed();
+  const int kept = ed.CurLine;
+  ed.CurLine = n;
+  ed.EditKey = platform::KeyAltF;
+  ed.KeyTyped = false;
+  editor::EditCommand(false);
+  ed.CurLine = kept;
+}
+
 
 LetterHooks& Hooks() { return hooks; }
 
@@ -151,7 +152,7 @@ void FillPlaceholders(bool ask) {
   const char mark = FreeMarkByte();
   for (int i = 1; i <= editor::Doc().LastLine; ++i) {
     if (editor::LineIsBlank(i)) continue;
-    std::string line = ui::TrimRight(editor::GetLine(i));
+    std::string line(platform::TrimRight(editor::GetLine(i)));
     const std::string before = line;
     const bool reformat = FillLine(line, mark);
     if (line != before) editor::StoreLine(i, line);

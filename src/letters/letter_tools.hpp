@@ -28,5 +28,7 @@ void BuildLetterhead();
 void FillPlaceholders(bool ask);
 // Edits the sender line; Esc restores it.
 void EditSenderLine();
+// Formats the paragraph of line n as Alt-F would, the cursor line kept.
+void FormatParagraphOf(int n);
 
 }  // namespace letters

@@ -77,16 +77,6 @@ struct PrintRun {
   PrintRun& operator=(const PrintRun&) = delete;
 };
 
-void FormatParagraphOf(int n) {
-  editor::EditorState& ed = editor::Ed();
-  const int kept = ed.CurLine;
-  ed.CurLine = n;
-  ed.EditKey = platform::KeyAltF;
-  ed.KeyTyped = false;
-  editor::EditCommand(false);
-  ed.CurLine = kept;
-}
-
 }  // namespace
 
 bool DataLines::AtEnd() { return in_.peek() == std::char_traits<char>::eof(); }

@@ -1,7 +1,6 @@
 // Record files and the engine's module state.
 #include "letters/record_file.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,9 +10,9 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
-#include <strings.h>
 
 #include "letters/engine_fail.hpp"
+#include "platform/file_util.hpp"
 #include "platform/heap_budget.hpp"
 
 namespace letters {
@@ -49,17 +48,8 @@ std::string FindFileIgnoringCase(const std::string& name) {
   const std::size_t slash = name.rfind('/');
   const std::string dir = slash == std::string::npos ? "" : name.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return name;
-  std::string found = name;
-  while (const dirent* entry = ::readdir(d)) {
-    if (::strcasecmp(entry->d_name, base.c_str()) == 0) {
-      found = dir + entry->d_name;
-      break;
-    }
-  }
-  ::closedir(d);
-  return found;
+  const std::optional<std::string> entry = platform::FindIgnoringCase(dir, base, platform::EntryKind::Any);
+  return entry ? dir + *entry : name;
 }
 
 RecordFile::~RecordFile() { RecordFileDrop(*this); }
@@ -68,10 +58,6 @@ RecordFile::~RecordFile() { RecordFileDrop(*this); }
 EngineState& Engine() {
   static EngineState& state = *new EngineState;
   return state;
-}
-
-void EngineCheck() {
-  if (Engine().EngineStatus != 0) EngineFail();
 }
 
 void EngineFailWith(std::uint16_t status) {
@@ -129,13 +115,13 @@ void RecordFileReadHeader(RecordFile& handle, int size, std::uint16_t sizeDiffer
   std::uint8_t header[HeaderBytes];
   if (st.st_size < HeaderBytes || ::pread(handle.fd, header, HeaderBytes, 0) != HeaderBytes)
     EngineFailIn(handle, StatusReadFailed);
-  if (GetUint16(header + 12) != size) EngineFailIn(handle, sizeDiffersStatus);
+  if (GetUint16(header + HeaderRecordSizeAt) != size) EngineFailIn(handle, sizeDiffersStatus);
   if (st.st_size < size) EngineFailIn(handle, StatusReadFailed);
   handle.RecordSize = static_cast<std::uint16_t>(size);
   RecordRead(handle, 0, e.WorkBuffer.data());
-  handle.FreeHead = GetInt32(&e.WorkBuffer[0]);
-  handle.FreeCount = GetInt32(&e.WorkBuffer[4]);
-  handle.RootPage = GetInt32(&e.WorkBuffer[8]);
+  handle.FreeHead = GetInt32(&e.WorkBuffer[HeaderFreeHeadAt]);
+  handle.FreeCount = GetInt32(&e.WorkBuffer[HeaderFreeCountAt]);
+  handle.RootPage = GetInt32(&e.WorkBuffer[HeaderRootPageAt]);
   const long long count = st.st_size / size;
   handle.RecordCount = count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
   if (handle.FreeHead != NoRecord && !InFile(handle, handle.FreeHead)) EngineFailIn(handle, StatusReadFailed);
@@ -153,10 +139,10 @@ void RecordFileOpen(RecordFile& handle, const std::string& name, int size) {
 void RecordFileWriteHeader(RecordFile& handle) {
   EngineState& e = Engine();
   e.WorkBuffer.fill(0);
-  PutInt32(&e.WorkBuffer[0], handle.FreeHead);
-  PutInt32(&e.WorkBuffer[4], handle.FreeCount);
-  PutInt32(&e.WorkBuffer[8], handle.RootPage);
-  PutUint16(&e.WorkBuffer[12], handle.RecordSize);
+  PutInt32(&e.WorkBuffer[HeaderFreeHeadAt], handle.FreeHead);
+  PutInt32(&e.WorkBuffer[HeaderFreeCountAt], handle.FreeCount);
+  PutInt32(&e.WorkBuffer[HeaderRootPageAt], handle.RootPage);
+  PutUint16(&e.WorkBuffer[HeaderRecordSizeAt], handle.RecordSize);
   RecordWrite(handle, 0, e.WorkBuffer.data());
 }
 
@@ -238,14 +224,14 @@ std::int32_t RecordAllocate(RecordFile& handle) {
   if (!InFile(handle, n)) EngineFailIn(handle, StatusReadFailed);
   EngineState& e = Engine();
   RecordRead(handle, n, e.WorkBuffer.data());
-  handle.FreeHead = GetInt32(&e.WorkBuffer[0]);
+  handle.FreeHead = GetInt32(&e.WorkBuffer[FreeNextAt]);
   handle.FreeCount -= 1;
   return n;
 }
 
 void RecordRelease(RecordFile& handle, std::int32_t n) {
   EngineState& e = Engine();
-  PutInt32(&e.WorkBuffer[0], handle.FreeHead);
+  PutInt32(&e.WorkBuffer[FreeNextAt], handle.FreeHead);
   RecordWrite(handle, n, e.WorkBuffer.data());
   handle.FreeHead = n;
   handle.FreeCount += 1;
@@ -258,10 +244,10 @@ bool RecordFileCreate(const std::string& name, int size, std::int32_t rootPage) 
   if (fd < 0) return false;
   const int length = std::max(size, HeaderBytes);
   std::vector<std::uint8_t> header(static_cast<std::size_t>(length), 0);
-  PutInt32(&header[0], NoRecord);
-  PutInt32(&header[4], 0);
-  PutInt32(&header[8], rootPage);
-  PutUint16(&header[12], static_cast<std::uint16_t>(size));
+  PutInt32(&header[HeaderFreeHeadAt], NoRecord);
+  PutInt32(&header[HeaderFreeCountAt], 0);
+  PutInt32(&header[HeaderRootPageAt], rootPage);
+  PutUint16(&header[HeaderRecordSizeAt], static_cast<std::uint16_t>(size));
   const bool ok = Transfer(fd, header.data(), length, 0, true) == length;
   const int saved = errno;
   const bool closed = ::close(fd) == 0;

@@ -18,7 +18,9 @@ namespace letters {
 constexpr int MaxDataRecordSize = 807;
 constexpr int MinRecordSize = 14;
 constexpr int HeaderBytes = 14;
+constexpr int HeaderFreeHeadAt = 0, HeaderFreeCountAt = 4, HeaderRootPageAt = 8, HeaderRecordSizeAt = 12;
 constexpr int WorkBufferSize = 1094;
+constexpr int FreeNextAt = 0;             // in a free record: the next one of the list
 constexpr std::int32_t NoRecord = -1;   // end of the free list
 
 // Index page images as the cache holds them: every item takes the maximum size.
@@ -26,7 +28,12 @@ constexpr int MaxKeyLength = 45;
 constexpr int PageItems = 20;
 constexpr int PageOrder = 10;                         // a page other than the root holds 10 … 20 items
 constexpr int ItemSize = 4 + 4 + 1 + MaxKeyLength;    // Ref, Child, Key: 54 bytes
-constexpr int PageImageSize = 5 + PageItems * ItemSize;   // 1085
+// A page: its item count (1 byte), the child left of its first item (int32), then the items.
+constexpr int PageUsedAt = 0, PageLeftChildAt = 1, PageItemsAt = 5;
+constexpr int ItemRefAt = 0, ItemChildAt = 4, ItemKeyAt = 8;   // the key: its length byte, then its characters
+// An item on disk: its key takes only the file's key length k.
+constexpr int PackedItemSize(int k) { return ItemKeyAt + 1 + k; }
+constexpr int PageImageSize = PageItemsAt + PageItems * ItemSize;   // 1085
 constexpr int CacheSlots = 10;
 // The memory the engine accounts for: ten cache slots of 1094 bytes (a page image of 1085 bytes
 // and its bookkeeping), the order table of 20 bytes and the work buffer.
@@ -101,7 +108,6 @@ std::int32_t RecordsInUse(const RecordFile& handle);
 // Shared by the index layer: the open and header steps, and the check after each step.
 void RecordFileOpenOnly(RecordFile& handle, const std::string& name);
 void RecordFileReadHeader(RecordFile& handle, int size, std::uint16_t sizeDiffersStatus);
-void EngineCheck();   // EngineFail when EngineStatus is not 0
 [[noreturn]] void EngineFailWith(std::uint16_t status);
 // The same, naming the file at fault in the failure report.
 [[noreturn]] void EngineFailIn(const RecordFile& handle, std::uint16_t status);

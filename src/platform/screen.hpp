@@ -9,7 +9,8 @@ namespace platform {
 using Attr = std::uint8_t;   // background × 16 + foreground
 
 constexpr int ScreenCols = 80;
-constexpr int MaxScreenRows = 50;
+// The screen has 25 rows, or 43 or 50 where the terminal is tall enough.
+constexpr int StandardScreenRows = 25, EgaScreenRows = 43, MaxScreenRows = 50;
 
 constexpr Attr MakeAttr(int fore, int back) { return static_cast<Attr>((back & 15) * 16 + (fore & 15)); }
 constexpr int AttrFore(Attr a) { return a & 15; }
@@ -26,7 +27,7 @@ enum class CursorShape : std::uint8_t { Hidden, Normal, Block };
 enum class Adapter : std::uint8_t { Monochrome, Cga, Ega, Mcga, Vga };
 
 struct ScreenState {
-  int rows = 25;                                               // ScreenRows: 25, 43 or 50
+  int rows = StandardScreenRows;                               // ScreenRows: 25, 43 or 50
   std::array<std::array<Cell, ScreenCols>, MaxScreenRows> cells{};
   int cursorCol = 1, cursorRow = 1;                            // absolute, 1-based
   CursorShape cursorShape = CursorShape::Normal;

@@ -54,13 +54,13 @@ struct KitWindow {
 
 // A whole screen kept in a slot.
 struct ScreenSlot {
-  int rows = 25;
+  int rows = StandardScreenRows;
   std::array<std::array<Cell, ScreenCols>, MaxScreenRows> cells{};
 };
 
 struct KitState {
   std::vector<KitWindow> stack;                              // open windows, innermost last
-  TextWindow text{1, 1, ScreenCols, 25};                     // where WindowPut writes
+  TextWindow text{1, 1, ScreenCols, StandardScreenRows};     // where WindowPut writes
   std::array<std::optional<ScreenSlot>, ScreenSlots> slots;  // ScreenSave slots 1 … 10
 };
 
@@ -428,12 +428,11 @@ Adapter GetAdapter() {
 bool IsMonochrome() { return GetAdapter() == Adapter::Monochrome; }
 
 bool SetScreenRows(int rows) {
-  constexpr int NormalRows = 25, EgaRows = 43, VgaRows = 50;
-  int target = NormalRows;
-  if (rows != NormalRows) {
-    int available = HasBackend() ? TheBackend().Size().rows : NormalRows;
-    if (available >= VgaRows) target = VgaRows;
-    else if (available >= EgaRows) target = EgaRows;
+  int target = StandardScreenRows;
+  if (rows != StandardScreenRows) {
+    int available = HasBackend() ? TheBackend().Size().rows : StandardScreenRows;
+    if (available >= MaxScreenRows) target = MaxScreenRows;
+    else if (available >= EgaScreenRows) target = EgaScreenRows;
     else return false;
   }
   ScreenState& s = TheScreen();

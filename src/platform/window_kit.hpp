@@ -26,13 +26,13 @@ enum FrameStyleCode : std::uint8_t {
 
 // The text window: where WindowPut writes and what the innermost window's inside is.
 struct TextWindow {
-  int left = 1, top = 1, right = ScreenCols, bottom = 25;
+  int left = 1, top = 1, right = ScreenCols, bottom = StandardScreenRows;
 };
 
 // What WindowOpen draws. Title rules: "M/…" centred, "R/…" ending two columns left of Right,
 // anything else from column Left + 1.
 struct WindowSpec {
-  int left = 1, top = 1, right = ScreenCols, bottom = 25;   // corners including the frame
+  int left = 1, top = 1, right = ScreenCols, bottom = StandardScreenRows;   // corners including the frame
   int fore = 7, back = 0;
   std::uint8_t frameStyle = FrameSingle;
   std::string title;                                         // code page 437

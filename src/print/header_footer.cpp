@@ -66,10 +66,10 @@ void ClearKpfBuffers() {
 int LoadKpfFile(std::string& name, KpfBuffer& buffer, bool quiet) {
   if (!quiet) {
     files::PickerHint hint;
-    std::string chosen = files::ChooseFile(KpfMask);
-    const bool cancelled = chosen == std::string(1, files::Esc);
+    std::optional<std::string> chosen = files::ChooseFile(KpfMask);
+    const bool cancelled = !chosen;
     // The name keeps its directory, so that it still names the file from the start directory.
-    if (!cancelled) files::MakeFullPath(chosen), name = chosen;
+    if (chosen) files::MakeFullPath(*chosen), name = *chosen;
     files::BackToStartDir();
     if (cancelled) return 0;
   }

@@ -6,6 +6,7 @@
 #include "files/file_routines.hpp"
 #include "platform/codepage.hpp"
 #include "platform/printer_port.hpp"
+#include "platform/text_util.hpp"
 #include "print/pdf_writer.hpp"
 #include "print/print_engine.hpp"
 #include "ui/line_input.hpp"
@@ -119,7 +120,7 @@ DotCommands DotCommandsOf(const PrinterDriver& driver) {
   const bool codesSent = driver.Port != PortTextFile && !driver.Name.empty();
   for (int k = 1; k <= CodeEntryCount; ++k) {
     const CodeEntry& entry = driver.Entry(k);
-    const std::string command = ui::TrimRight(entry.Command);
+    const std::string command(platform::TrimRight(entry.Command));
     c.Command[k - 1] = command.size() == CommandLength ? command : std::string();
     c.HasCodes[k - 1] = codesSent && entry.CodeCount > 0;
   }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/version.hpp"
+
 namespace print {
 
 // One printed line, its text as stored (dot commands, 0xFF marker and all).
@@ -14,7 +16,7 @@ using PrintLineProc = std::function<void(std::string_view text)>;
 struct PrintEngineState {
   PrintLineProc PrintLineRoutine;               // every print path calls lines through this
   int JobDepth = 0;                             // nested BeginPrintJob calls still open
-  std::string Banner = "WORTMAL  Version 1.03"; // shown on the hint line while "/P" prints
+  std::string Banner = platform::VersionBanner(); // shown on the hint line while "/P" prints
 };
 
 PrintEngineState& Engine();

@@ -122,12 +122,12 @@ void OpenPrinterOutput() {
 
 void ChoosePrinter() {
   ui::HintShow(platform::Cp437FromUtf8("Bitte wählen Sie eine Drucker-Datei aus. [ESC] für Textdrucker"));
-  const std::string chosen = files::ChooseFile("*.PRN");
-  if (chosen == std::string(1, files::Esc)) {
+  const std::optional<std::string> chosen = files::ChooseFile("*.PRN");
+  if (!chosen) {
     DefaultDriver();
     OpenPrinterOutput();
     ui::ShowMessage(platform::Cp437FromUtf8("ESC gedrückt -> LPT1 als Textdrucker angewählt"));
-  } else if (LoadDriver(files::StripExtension(chosen))) {
+  } else if (LoadDriver(files::StripExtension(*chosen))) {
     ui::ShowMessage("Steuercodes \"" + state.Driver.Name + "\" geladen");
   } else {
     DefaultDriver();

@@ -1,9 +1,9 @@
 #include "print/printer_setup.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/codepage.hpp"
+#include "platform/text_util.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/colours.hpp"
 #include "ui/dialogs.hpp"
@@ -118,11 +118,6 @@ void EditNumber(PrinterForm& form, int field) {
   } while (field == FieldPort && (value < PortLpt1 || value > PortCodeFile) && ui::LastExit() != ui::ExitEsc);
 }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // Restores the text area's Up/Down rule and the input colours on every way out.
 class SetupGuard {
  public:
@@ -183,7 +178,7 @@ bool EditFormName(PrinterForm& form) {
   GotoInWindow(Fields[FieldName].col, Fields[FieldName].row);
   std::string name = form.Name;
   ui::EditField(NamePicture, name);
-  name = ui::TrimRight(name);
+  name.resize(platform::TrimRight(name).size());
   if (ui::LastExit() != ui::ExitNormal || name.empty()) return false;
   form.Name = name.substr(0, MaxDriverNameLen);
   return true;
@@ -223,7 +218,7 @@ void EditPrinter() {
 
   {
     platform::ScopedWindow codes(
-        TableWindow(CodeTop, CodeBottom, "M/ Drucker Installation: " + Upper(driver.Name) + " "));
+        TableWindow(CodeTop, CodeBottom, "M/ Drucker Installation: " + platform::UpperCase(driver.Name) + " "));
     DrawCodeTable(driver);
     EditCodeTable(driver);
   }

@@ -5,6 +5,7 @@
 #include "platform/backend.hpp"
 #include "platform/codepage.hpp"
 #include "platform/printer_port.hpp"
+#include "platform/text_util.hpp"
 #include "print/printer_driver.hpp"
 #include "ui/keyboard.hpp"
 #include "ui/windows.hpp"
@@ -80,7 +81,7 @@ void ResetPrinterStatus() { state = PrinterStatusState{}; }
 
 void ScanNoStat(const std::vector<std::string>& args) {
   for (const std::string& arg : args)
-    if (files::UpperCase(arg) == "/NOSTAT") state.NoStat = true;
+    if (platform::UpperCase(arg) == "/NOSTAT") state.NoStat = true;
 }
 
 std::uint8_t PrinterStatus() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/codepage.hpp"
+#include "platform/text_util.hpp"
 #include "platform/window_kit.hpp"
 #include "print/printer_setup.hpp"
 #include "ui/line_input.hpp"
@@ -64,7 +65,7 @@ void EditTextField(std::string& stored, std::size_t width) {
   std::string value = stored;
   ui::EditText(value, static_cast<int>(width));
   value = value.substr(0, width);
-  if (value != ui::TrimRight(stored)) stored = value;
+  if (value != platform::TrimRight(stored)) stored = value;
 }
 
 // Edits code d of the entry; true when the number ended the row (0 or 999).

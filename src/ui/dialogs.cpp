@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/keys.hpp"
+#include "platform/text_util.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/keyboard.hpp"
 #include "ui/line_input.hpp"
@@ -38,8 +39,6 @@ class AtScopeEnd {
  private:
   std::function<void()> action_;
 };
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -79,7 +78,7 @@ void ChoiceBar::SetItems(std::string_view labels) {
     std::string label = Source.substr(p, std::min<std::size_t>(end - p, MaxChoiceLabel));
     p = end + 1;
     if (label.empty()) continue;
-    label[0] = UpperAscii(label[0]);
+    label[0] = platform::AsciiUpper(label[0]);
     Items[slot++] = std::move(label);
   }
   if (Centred) SetPlace(X, Row);
@@ -140,7 +139,7 @@ int ChoiceBar::Run() {
     if (KeyTyped() && key > LastPrintable) {
       // a typed character beyond the hot letters (é, â share their codes with mouse moves)
     } else if (key >= FirstPrintable && key <= LastPrintable) {
-      const char letter = UpperAscii(static_cast<char>(key));
+      const char letter = platform::AsciiUpper(static_cast<char>(key));
       int match = 0;
       for (int k = 1; k <= count; ++k)
         if (Items[k - 1][0] == letter) match = k;

@@ -74,7 +74,9 @@ struct Screen {
 
 void Put(int col, int row, std::string_view utf8) { platform::ScreenPutChars(col, row, platform::Cp437FromUtf8(utf8)); }
 
-void OpenScreen(const Screen& s) {
+// Opens the screen's window (black on cyan, light grey on black on a monochrome screen), writes
+// its text and waits for a key; the window closes on every way out.
+void ShowScreen(const Screen& s) {
   platform::WindowSpec spec;
   spec.left = s.left, spec.top = 3, spec.right = s.right, spec.bottom = 23;
   if (platform::IsMonochrome()) spec.fore = 7, spec.back = 0;
@@ -82,7 +84,7 @@ void OpenScreen(const Screen& s) {
   spec.frameStyle = platform::FrameSingle;
   spec.clearInside = true;
   spec.shadow = true;
-  platform::WindowOpen(spec);
+  platform::ScopedWindow window(spec);
 
   const int textLeft = s.left + 1, textRight = s.right - 1;
   Put(textLeft, TitleRow, s.title);
@@ -99,34 +101,16 @@ void OpenScreen(const Screen& s) {
     platform::ScreenPutChars(SplitCol, row, std::string(1, Vertical));
     Put(SplitCol + 1, row, s.rows[i].right);
   }
+  HintWaitKey();
 }
-
-// Closes the innermost window when it goes out of scope.
-struct CloseWindow {
-  ~CloseWindow() { platform::WindowClose(); }
-};
 
 }  // namespace
 
-void EditorHelpCursor() {
-  OpenScreen({3, 77, "Hilfe: Editorbefehle (Cursorsteuerung, Kommandos, Suchen & Ersetzen)", CursorRows,
-              static_cast<int>(std::size(CursorRows))});
-}
-
-void EditorHelpBlock() {
-  OpenScreen({8, 73, "Hilfe: Editorbefehle (Blockbearbeitung, Druckersteuerung)", BlockRows,
-              static_cast<int>(std::size(BlockRows))});
-}
-
 void ShowEditorHelp() {
-  {
-    EditorHelpCursor();
-    CloseWindow close;
-    HintWaitKey();
-  }
-  EditorHelpBlock();
-  CloseWindow close;
-  HintWaitKey();
+  ShowScreen({3, 77, "Hilfe: Editorbefehle (Cursorsteuerung, Kommandos, Suchen & Ersetzen)", CursorRows,
+              static_cast<int>(std::size(CursorRows))});
+  ShowScreen({8, 73, "Hilfe: Editorbefehle (Blockbearbeitung, Druckersteuerung)", BlockRows,
+              static_cast<int>(std::size(BlockRows))});
 }
 
 }  // namespace ui

@@ -27,10 +27,9 @@ constexpr int SaverPassMs = 50;               // one pass of the saver: message,
 constexpr int SaverMessageCol = 25, SaverMessageRow = 1;
 constexpr std::string_view SaverMessage = "Anwendung noch aktiv...";
 constexpr std::uint8_t HeartChar = 3;
-// The heart jumped with a chance of 1 in 1000 per pass of a loop that ran about a thousand times a
-// second; at one pass per 50 ms the same rate of about one jump a second needs 50 in 1000.
-constexpr int AssumedOriginalPassesPerSecond = 1000;
-constexpr int HeartChancePerThousand = SaverPassMs * AssumedOriginalPassesPerSecond / 1000;
+// The heart jumps about once a second: at one pass per 50 ms that is a chance of 50 in 1000 a pass.
+constexpr int HeartJumpsPerSecond = 1;
+constexpr int HeartChancePerThousand = SaverPassMs * HeartJumpsPerSecond;
 constexpr int RestoreEffects = 4;
 
 struct AltEntry {
@@ -199,7 +198,6 @@ void PaintUnlessBusy() {
 }
 
 bool KeyTyped() { return state.keyTyped; }
-void SetKeyTyped(bool typed) { state.keyTyped = typed; }
 
 char AltLetter(KeyCode code) {
   for (const AltEntry& e : AltTable)

@@ -70,8 +70,6 @@ platform::KeyCode ReadKeyCode();
 // the screen a person sees when the keys stop is always the exact one.
 void PaintUnlessBusy();
 bool KeyTyped();
-// For keys that come from elsewhere than the reader (typing a file in): sets the flag KeyTyped reads.
-void SetKeyTyped(bool typed);
 // The letter of an Alt+letter KeyCode ('A' … 'Z'), else 0.
 char AltLetter(platform::KeyCode code);
 // Reads codes until one is not a mouse movement (127, 128, 130, 131) and drops it.

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/keys.hpp"
+#include "platform/text_util.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/console_notes.hpp"
 #include "ui/keyboard.hpp"
@@ -30,7 +31,6 @@ bool IsLiteral(char p) { return p == ' ' || p == ',' || p == '.'; }
 bool IsSign(char p) { return p == '+' || p == '-'; }
 bool IsBlankOrPoint(char v) { return v == ' ' || v == ',' || v == '.'; }
 bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
-bool IsAsciiLetter(std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsGermanLetter(std::uint8_t c) {
   return c == 0x81 || c == 0x84 || c == 0x8E || c == 0x94 || c == 0x99 || c == 0x9A || c == 0xE1;
 }
@@ -337,8 +337,8 @@ bool PictureAccepts(char pictureChar, std::uint8_t ch) {
   switch (pictureChar) {
     case PicDigit: return IsDigit(ch);
     case PicSigned: return IsDigit(ch) || ch == ' ' || ch == '+' || ch == '-';
-    case PicAlpha: return ch == ' ' || IsAsciiLetter(ch);
-    case PicAlnum: return IsDigit(ch) || IsAsciiLetter(ch);
+    case PicAlpha: return ch == ' ' || platform::IsAsciiLetter(ch);
+    case PicAlnum: return IsDigit(ch) || platform::IsAsciiLetter(ch);
     case PicAny: return (ch >= 32 && ch <= 126) || IsGermanLetter(ch);
     default: return false;
   }
@@ -356,12 +356,6 @@ void EditField(std::string_view picture, std::string& value) {
   }
   PictureField field(picture, value);
   field.Run();
-}
-
-std::string EditNew(std::string_view picture) {
-  std::string value;
-  EditField(picture, value);
-  return value;
 }
 
 void EditText(std::string& value, int width) {
@@ -427,11 +421,6 @@ void RestoreInputColours() {
 
 void SetExitWhenFull(bool on) { state.ExitWhenFull = on; }
 
-std::string TrimRight(std::string_view text) {
-  const auto last = text.find_last_not_of(' ');
-  return std::string(last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1));
-}
-
 void DeleteWordRight(std::string& text, int col) {
   const std::size_t length = text.size();
   if (col < 1 || static_cast<std::size_t>(col) > length) return;
@@ -453,7 +442,7 @@ void WordLeft(std::string_view line, int& col) {
 }
 
 void WordRight(std::string_view line, int& col) {
-  const int last = static_cast<int>(TrimRight(line).size());
+  const int last = static_cast<int>(platform::TrimRight(line).size());
   if (col < 1 || col >= last) return;
   while (col < last && line[col - 1] != ' ') ++col;
   while (col < last && line[col - 1] == ' ') ++col;

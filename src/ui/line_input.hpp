@@ -45,8 +45,6 @@ bool PictureAccepts(char pictureChar, std::uint8_t ch);
 // Edits value at the cursor under picture (at most 255 positions); LastExit tells how it ended.
 // The value comes back without trailing blanks, "," and "."; Esc keeps the edits made.
 void EditField(std::string_view picture, std::string& value);
-// EditField on an empty value.
-std::string EditNew(std::string_view picture);
 // EditField with width times X (at most 80).
 void EditText(std::string& value, int width);
 // Asks for a new number of width digits (below 5); the number is shown right-aligned afterwards.
@@ -63,8 +61,6 @@ void SetInputColours(std::uint8_t fore, std::uint8_t back);
 void RestoreInputColours();
 void SetExitWhenFull(bool on);
 
-// The string without trailing blanks (0x20 only).
-std::string TrimRight(std::string_view text);
 // Deletes the non-blanks from col (1-based) on, then the blanks after them; the string keeps
 // its length, padded with blanks.
 void DeleteWordRight(std::string& text, int col);

@@ -8,6 +8,7 @@
 
 #include "platform/screen.hpp"
 #include "platform/terminal_backend.hpp"
+#include "platform/text_util.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/keyboard.hpp"
 
@@ -32,8 +33,7 @@ MenuState TheMenu;
 KeyCode ReadMenuKey() {
   const KeyCode key = ReadKeyCode();
   if (KeyTyped() && key > 127) return 0;
-  if (key >= 'a' && key <= 'z') return static_cast<KeyCode>(key - 'a' + 'A');
-  return key;
+  return platform::AsciiUpperKey(key);
 }
 
 MenuDef& Current() { return TheMenu.MenuSet[TheMenu.MenuNo]; }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/keys.hpp"
+#include "platform/text_util.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/keyboard.hpp"
 #include "ui/line_input.hpp"
@@ -91,7 +92,7 @@ class AreaEditor {
   void Left() { col_ = std::max(col_ - 1, 1); }
   void Right() { col_ = std::min(col_ + 1, Width()); }
   void Home() { col_ = 1; }
-  void EndOfRow() { col_ = std::min(static_cast<int>(TrimRight(Row()).size()) + 1, Width()); }
+  void EndOfRow() { col_ = std::min(static_cast<int>(platform::TrimRight(Row()).size()) + 1, Width()); }
   void FirstRow() { row_ = 1; }
   void LastRow() { row_ = Height(); }
   void Tab() { col_ = std::min((col_ + TabStep) / TabStep * TabStep, Width()); }
@@ -194,10 +195,10 @@ void AreaEditor::Enter() {
 
 // The rest of the row goes in front of the next row when both fit, else into a new row.
 void AreaEditor::SplitRow() {
-  const std::string rest = TrimRight(Row().substr(col_ - 1));
+  const std::string rest(platform::TrimRight(Row().substr(col_ - 1)));
   std::string& next = area.AreaRows[row_ + 1];
   if (!rest.empty()) {
-    const std::string nextText = TrimRight(next);
+    const std::string nextText(platform::TrimRight(next));
     if (static_cast<int>(rest.size() + 1 + nextText.size()) <= Width()) {
       next = rest + " " + nextText;
     } else if (InsertRow(row_ + 1)) {
@@ -216,7 +217,7 @@ void AreaEditor::SplitRow() {
 // Moves the word being typed at the last column to the front of the next row.
 void AreaEditor::WrapWord() {
   const std::size_t blank = Row().rfind(' ', Width() - 2);
-  const std::string moved = TrimRight(Row().substr(blank + 1));
+  const std::string moved(platform::TrimRight(Row().substr(blank + 1)));
   Row().replace(blank + 1, std::string::npos, AreaMaxCols - (blank + 1), ' ');
   std::string& next = area.AreaRows[row_ + 1];
   next = moved + next;
@@ -333,7 +334,7 @@ void EditOneRowField(int width, std::string& value) {
     ~Restore() { RestoreTextArea(); }
   } restore;
   EditTextArea();
-  value = TrimRight(area.AreaRows[1].substr(0, width));
+  value = platform::TrimRight(std::string_view(area.AreaRows[1]).substr(0, width));
 }
 
 }  // namespace ui

@@ -101,7 +101,7 @@ class OkBox : public MessageBox {
 // The one-row hint field. All instances share one save buffer of one screen row.
 class MessageLine {
  public:
-  int Row = 25, Column = 1, FieldWidth = 80;
+  int Row = platform::StandardScreenRows, Column = 1, FieldWidth = platform::ScreenCols;
   int Fore = 0, Back = 7;
 
   // A new hint line (built with the dialog set) starts with nothing saved.

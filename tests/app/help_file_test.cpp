@@ -17,6 +17,7 @@
 #include "letters/card_file.hpp"
 #include "platform/window_kit.hpp"
 #include "print/print_settings.hpp"
+#include "support/program_fixture.hpp"
 #include "support/test_support.hpp"
 #include "ui/colours.hpp"
 #include "ui/help_viewer.hpp"
@@ -106,20 +107,10 @@ TEST(HelpFileTest, EveryMenuAndItemHasATopicThatFitsTheBox) {
 class HelpKeysTest : public support::HeadlessTest {
  protected:
   HelpKeysTest() {
-    ui::ResetColours();
-    ui::BuildDialogs();
-    editor::ResetEditorState();
-    editor::ResetPageLayout();
-    editor::InitLineStore();
-    editor::ClearDocument();
-    print::ResetPrintNames();
-    letters::CardFileStartup();
-    ResetMenuTable();
-    ui::ResetMenus();
+    support::ResetAllModules();
     ui::InitMenus();
     ui::Menus().TitleGap = 1;
     ui::Menus().MenuKeyHook = MenuHotKey;
-    ResetMainMenu();
     MainMenu().RunEditor = [] {};
     Startup().HelpName = WORTMAL_HLP_PATH;
   }

@@ -18,6 +18,7 @@
 #include "print/print_engine.hpp"
 #include "print/print_settings.hpp"
 #include "print/printer_driver.hpp"
+#include "support/program_fixture.hpp"
 #include "support/test_support.hpp"
 #include "ui/colours.hpp"
 #include "ui/keyboard.hpp"
@@ -58,21 +59,11 @@ TEST(MenuTableTest, SevenMenusThatFitTheBar) {
 class MainMenuTest : public support::HeadlessTest {
  protected:
   MainMenuTest() {
-    ui::ResetColours();
-    ui::BuildDialogs();
-    editor::ResetEditorState();
-    editor::ResetPageLayout();
-    editor::InitLineStore();
-    editor::ClearDocument();
-    print::ResetPrintNames();
-    letters::CardFileStartup();
-    ResetMenuTable();
-    ui::ResetMenus();
+    support::ResetAllModules();
     ui::InitMenus();
     ui::Menus().BarSeparator = true;
     ui::Menus().TitleGap = 1;
     ui::Menus().MenuKeyHook = MenuHotKey;
-    ResetMainMenu();
     MainMenu().RunEditor = [this] { ++editorRuns; };
   }
   ~MainMenuTest() override {

@@ -15,6 +15,7 @@
 #include "platform/codepage.hpp"
 #include "platform/screen.hpp"
 #include "print/print_settings.hpp"
+#include "support/program_fixture.hpp"
 #include "support/test_support.hpp"
 #include "ui/colours.hpp"
 #include "ui/keyboard.hpp"
@@ -38,7 +39,6 @@ class ProfileTest : public support::HeadlessTest {
  protected:
   void SetUp() override {
     ResetAll();
-    ui::BuildDialogs();
     dir_ = fs::temp_directory_path() /
            ("wortmal-profile-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -53,11 +53,7 @@ class ProfileTest : public support::HeadlessTest {
     ResetAll();
   }
   static void ResetAll() {
-    editor::ResetEditorState();
-    ui::ResetColours();
-    print::ResetPrintNames();
-    letters::ResetLetterNames();
-    letters::Cards().DataFileName.clear();
+    support::ResetAllModules();
     ui::ResetKeyboard();
     Profile() = ProfileState{};
     SetProfileDefaults();
@@ -169,7 +165,7 @@ std::string WrittenLineFor(std::string_view key) {
   return all.substr(pos + 2, end - pos - 2);
 }
 
-TEST_P(ProfileLineTest, ReadsLineLikeTheOriginal) {
+TEST_P(ProfileLineTest, ReadsLineAndWritesItBack) {
   const LineCase& c = GetParam();
   SCOPED_TRACE(c.line);
   ApplyProfileText(std::string(c.line) + "\r\n", ProfileEntries());

@@ -16,6 +16,7 @@
 #include "platform/codepage.hpp"
 #include "platform/window_kit.hpp"
 #include "print/print_settings.hpp"
+#include "support/program_fixture.hpp"
 #include "support/test_support.hpp"
 #include "ui/colours.hpp"
 #include "ui/help_viewer.hpp"
@@ -39,22 +40,11 @@ bool ProfileHas(const std::string& line) { return ProfileNow().find(line + "\r\n
 class SetupTest : public support::HeadlessTest {
  protected:
   SetupTest() {
-    ui::ResetColours();
-    ui::BuildDialogs();
-    editor::ResetEditorState();
-    editor::ResetPageLayout();
-    editor::InitLineStore();
-    editor::ClearDocument();
-    print::ResetPrintNames();
-    letters::CardFileStartup();
-    ResetMenuTable();
-    ui::ResetMenus();
+    support::ResetAllModules();
     ui::InitMenus();
     ui::Menus().BarSeparator = true;
     ui::Menus().TitleGap = 1;
     ui::Menus().MenuKeyHook = MenuHotKey;
-    ResetMainMenu();
-    ResetSetupSlots();
     MainMenu().RunEditor = [] {};
   }
   ~SetupTest() override {

@@ -202,7 +202,8 @@ TEST_F(BlocksTest, ColumnMoveLeavesCellsWhoseTargetIsOutsideTheDocument) {
   EXPECT_EQ(Text(9999), "34  12");
 }
 
-// The cell-by-cell order of the original design, on a plain grid: the oracle for overlapping moves.
+// One cell at a time, column by column in the order that suits the direction of the move, on a
+// plain grid: the oracle for overlapping moves.
 using Grid = std::vector<std::string>;
 Grid SequentialMove(Grid g, int bl, int bc, int el, int ec, int cl, int cc, bool move) {
   auto cell = [&](int c, int l) -> char& { return g[static_cast<std::size_t>(l - 1)][static_cast<std::size_t>(c - 1)]; };

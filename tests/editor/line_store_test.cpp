@@ -120,7 +120,6 @@ TEST_F(LineStoreTest, TextSavedClearsOnEveryChangeOfText) {
       {"delete a line", [] { editor::DeleteLines(1, 1); }, true},
       {"insert in front of text", [] { editor::InsertLines(1, 1); }, true},
       {"insert behind the text", [] { editor::InsertLines(5, 1); }, false},
-      {"move a line", [] { editor::MoveLine(3, 7); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -129,17 +128,6 @@ TEST_F(LineStoreTest, TextSavedClearsOnEveryChangeOfText) {
     c.change();
     EXPECT_EQ(Doc().TextSaved, !c.changes);
   }
-}
-
-TEST_F(LineStoreTest, MoveLineHandsOverTheSlot) {
-  Load({"a", "b", "c"});
-  editor::MoveLine(3, 1);
-  EXPECT_EQ(Document(), (Vec{"c", "b"}));
-  editor::MoveLine(2, 6);
-  EXPECT_EQ(Doc().LastLine, 6);
-  EXPECT_EQ(Text(6), "b");
-  editor::MoveLine(1, 1);   // onto itself: nothing lost
-  EXPECT_EQ(Text(1), "c");
 }
 
 TEST_F(LineStoreTest, InsertLinesMovesTextAndMarks) {
@@ -189,8 +177,7 @@ TEST_F(LineStoreTest, InsertLinesNeverPushesTextPastTheLastLineNumber) {
 }
 
 TEST_F(LineStoreTest, BlankLinesMayBePushedPastTheEnd) {
-  StoreLine(5, "x");
-  editor::MoveLine(5, 9999);   // LastLine 9999, holding text
+  StoreLine(9999, "x");        // LastLine 9999, holding text
   StoreLine(9999, " ");        // LastLine 9998, blank
   StoreLine(1, "a");
   EXPECT_TRUE(editor::InsertLines(1, 3));

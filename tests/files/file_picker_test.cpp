@@ -64,7 +64,7 @@ TEST_F(FilePickerTest, LettersJumpToTheFirstEntryWithThatLetter) {
   EXPECT_EQ(files::ChooseFile("*.TXT"), "A.TXT");
   files::Picker().PickerDrives = true;
   Keys({Key(platform::KeyCtrlC), Key(platform::KeyEsc)});
-  EXPECT_EQ(files::ChooseFile("*.TXT"), "\x1B");
+  EXPECT_EQ(files::ChooseFile("*.TXT"), std::nullopt);
   EXPECT_EQ(backend.Beeps(), 1) << "there are no drives to change to";
 }
 
@@ -75,14 +75,14 @@ TEST_F(FilePickerTest, EnteringADirectoryListsItAndStaysThere) {
   EXPECT_EQ(files::CurrentDirectory(), Dir() + "BRIEFE/");
 
   Keys({Key(platform::KeyEnd), Key(platform::KeyEnter), Key(platform::KeyEsc)});
-  EXPECT_EQ(files::ChooseFile("*.TXT"), "\x1B");
+  EXPECT_EQ(files::ChooseFile("*.TXT"), std::nullopt);
   EXPECT_EQ(files::CurrentDirectory(), Dir()) << "\"..\" goes to the parent";
 }
 
 TEST_F(FilePickerTest, DotGoesToTheRootWhereNoDotEntriesAreListed) {
   Keys({Key(platform::KeyEnd), Key(platform::KeyLeft), Key(platform::KeyLeft), Key(platform::KeyEnter),
         platform::Call([this] { screens.push_back(support::ScreenDump()); }), Key(platform::KeyEsc)});
-  EXPECT_EQ(files::ChooseFile("*.TXT"), "\x1B");
+  EXPECT_EQ(files::ChooseFile("*.TXT"), std::nullopt);
   EXPECT_EQ(files::CurrentDirectory(), "/");
   EXPECT_EQ(screens.at(0).find("/.."), std::string::npos);
 }
@@ -98,7 +98,7 @@ TEST_F(FilePickerTest, AFailingDirectoryChangeIsReportedAndTheListStays) {
 TEST_F(FilePickerTest, WithoutDirectoriesAnEmptyListEndsWithAnyKey) {
   files::Picker().PickerDirs = false;
   Keys({Note(), Typed('q')});
-  EXPECT_EQ(files::ChooseFile("*.XYZ"), "\x1B");
+  EXPECT_EQ(files::ChooseFile("*.XYZ"), std::nullopt);
   EXPECT_TRUE(Shown("Keine Dateien - Taste drücken!"));
 }
 

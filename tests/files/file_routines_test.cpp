@@ -99,27 +99,6 @@ TEST_F(FilesTest, NamesAreFoundIgnoringCase) {
   EXPECT_TRUE(files::DeleteFile("FEHLT.TXT")) << "nothing to delete is no failure";
 }
 
-TEST_F(FilesTest, MakeBackupReplacesTheOldBackupAndSkipsBackups) {
-  Write("BRIEF.TXT", "neu");
-  Write("BRIEF.BAK", "alt");
-  Write("NOTIZ.BAK", "notiz");
-  EXPECT_EQ(files::MakeBackup("BRIEF.TXT"), files::BackupResult::Made);
-  EXPECT_EQ(Read("BRIEF.BAK"), "neu");
-  EXPECT_FALSE(Exists("BRIEF.TXT"));
-  EXPECT_EQ(files::MakeBackup("NOTIZ.BAK"), files::BackupResult::NotNeeded);
-  EXPECT_EQ(Read("NOTIZ.BAK"), "notiz");
-  EXPECT_EQ(files::MakeBackup("FEHLT.TXT"), files::BackupResult::NotNeeded);
-}
-
-TEST_F(FilesTest, FailingBackupIsReportedAndKeepsTheFile) {
-  Write("BRIEF.TXT", "text");
-  Write("BRIEF.BAK/inhalt", "x");   // a directory in the back-up's place cannot be replaced
-  Keys({Note(), Key(platform::KeyEnter)});
-  EXPECT_EQ(files::MakeBackup("BRIEF.TXT"), files::BackupResult::Failed);
-  EXPECT_EQ(Read("BRIEF.TXT"), "text");
-  EXPECT_TRUE(Shown("BRIEF.TXT: Sicherungskopie (.BAK) konnte nicht angelegt werden"));
-}
-
 TEST_F(FilesTest, BackToStartDirReturnsAndReportsAFailure) {
   fs::create_directory(Path("sub"));
   ASSERT_TRUE(files::ChangeDirectory("sub"));

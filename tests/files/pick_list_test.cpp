@@ -145,7 +145,7 @@ TEST_F(PickListTest, AltF3OnAnEmptyOrDamagedListSaysThereIsNone) {
     screens.clear();
     Keys({Note(), Key(platform::KeyEnter)});
     if (c.reported) Keys({Note(), Key(platform::KeyEnter)});
-    EXPECT_EQ(files::ChoosePick(), "\x1B");
+    EXPECT_EQ(files::ChoosePick(), std::nullopt);
     EXPECT_TRUE(backend.ScriptDone());
     EXPECT_TRUE(Shown("Keine Pick-Liste gefunden!"));
     EXPECT_EQ(Shown("WORTMAL.PCK konnte nicht gelesen werden"), c.reported);
@@ -171,7 +171,7 @@ TEST_F(PickListTest, AListThatCannotBeWrittenIsReportedAfterTheSave) {
 
 TEST_F(PickListTest, ChoosePickWithoutAList) {
   Keys({Note(), Key(platform::KeyEnter)});
-  EXPECT_EQ(files::ChoosePick(), "\x1B");
+  EXPECT_EQ(files::ChoosePick(), std::nullopt);
   EXPECT_TRUE(Shown("Keine Pick-Liste gefunden!"));
 }
 
@@ -187,9 +187,9 @@ TEST_F(PickListTest, ChoosePickShowsTheEntriesAndAnswersTheChosenName) {
   EXPECT_NE(screen.find("- keine Datei auswählen - [ESC] Taste -"), std::string::npos) << screen;
 
   Keys({Key(platform::KeyDown), Key(platform::KeyEnter)});
-  EXPECT_EQ(files::ChoosePick(), "\x1B") << "a deleted file is not offered for loading";
+  EXPECT_EQ(files::ChoosePick(), std::nullopt) << "a deleted file is not offered for loading";
   Keys({Key(platform::KeyEsc)});
-  EXPECT_EQ(files::ChoosePick(), "\x1B");
+  EXPECT_EQ(files::ChoosePick(), std::nullopt);
 }
 
 TEST_F(PickListTest, TheMenuRemembersWhereItWasMoved) {

@@ -277,7 +277,7 @@ TEST_F(TextFileTest, LoadingByTypingHandsThePickedFileToTheEditor) {
   EXPECT_EQ(files::ChooseKeyFile(), Dir() + "sub/Baustein.txt");
   EXPECT_EQ(files::CurrentDirectory(), Dir());
   Keys({Key(platform::KeyEsc)});
-  EXPECT_EQ(files::ChooseKeyFile(), "");
+  EXPECT_EQ(files::ChooseKeyFile(), std::nullopt);
 }
 
 TEST_F(TextFileTest, LoadingANewNameKeepsTheDocumentUnderThatName) {

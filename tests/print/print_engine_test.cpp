@@ -22,7 +22,7 @@ std::string Empty(int count) {
   for (int k = 0; k < count; ++k) out += "\r\n";
   return out;
 }
-std::vector<std::string> Document(int count) {
+std::vector<std::string> NumberedLines(int count) {
   std::vector<std::string> lines;
   for (int n = 1; n <= count; ++n) lines.push_back("Zeile " + std::to_string(n));
   return lines;
@@ -68,7 +68,7 @@ TEST_F(PrintEngineTest, PagesAreFilledClosedAndSeparatedByThePerforation) {
     if (c.header) Header({"K1", "K2"});
     if (c.footer) Footer({"F1"});
     editor::Layout().PageNumOn = c.pageNumbers;
-    SetDocument(Document(c.documentLines));
+    SetDocument(NumberedLines(c.documentLines));
     EXPECT_TRUE(print::PrintText(false));
     EXPECT_EQ(Printed(), c.expected);
   }
@@ -148,7 +148,7 @@ TEST_F(PrintEngineTest, BlockPrintsItsColumnsWithoutPages) {
 TEST_F(PrintEngineTest, EscDuringTheLoopStopsAfterTheNextLineAndClosesThePage) {
   UseDriver();
   editor::Layout().PageNumOn = true;   // L = 65
-  SetDocument(Document(30));
+  SetDocument(NumberedLines(30));
   int lines = 0;
   print::Engine().PrintLineRoutine = [&](std::string_view text) {
     if (++lines == 9) Keys({Key(platform::KeyEsc), Note(), Key(platform::KeyEnter)});

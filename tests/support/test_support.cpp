@@ -3,6 +3,7 @@
 
 #include "platform/backend.hpp"
 #include "platform/codepage.hpp"
+#include "platform/text_util.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/keyboard.hpp"
 
@@ -61,10 +62,7 @@ std::string ScreenDump(const ScreenState& screen) {
   return text;
 }
 
-std::string TrimRight(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
+std::string TrimRight(std::string text) { return std::string(platform::TrimRight(text)); }
 
 platform::Attr AttrAt(int col, int row) { return platform::GetCell(col, row).attr; }
 

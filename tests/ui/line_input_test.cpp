@@ -260,10 +260,7 @@ TEST(FormatRealTest, SignThenRightAlignedWithDecimalComma) {
   for (const Case& c : cases) EXPECT_EQ(FormatReal(c.value, c.intDigits, c.decimals), c.text) << c.value;
 }
 
-TEST(StringRoutinesTest, TrimAndDeleteWordRight) {
-  EXPECT_EQ(TrimRight("ab  "), "ab");
-  EXPECT_EQ(TrimRight("  "), "");
-  EXPECT_EQ(TrimRight("a\tb\t"), "a\tb\t");   // only blanks go
+TEST(StringRoutinesTest, DeleteWordRight) {
   struct Case {
     const char* text;
     int col;

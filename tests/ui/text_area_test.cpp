@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text_util.hpp"
 #include "platform/window_kit.hpp"
 #include "support/test_support.hpp"
 #include "ui/line_input.hpp"
@@ -50,7 +51,7 @@ class TextAreaTest : public support::HeadlessTest {
     SetTextArea(1, 1, width, height, 15, 1);
     LoadTextArea(rows);
   }
-  static std::string Row(int r) { return TrimRight(TextArea().AreaRows[r]); }
+  static std::string Row(int r) { return std::string(platform::TrimRight(TextArea().AreaRows[r])); }
 };
 
 TEST_F(TextAreaTest, OneRowFieldEndAndInsert) {

@@ -61,10 +61,10 @@ bool LoadRecordFile(const std::string& path, int recordSize, RawFile& file, std:
                        std::to_string(recordSize));
   file.count = static_cast<std::int32_t>(file.bytes.size() / static_cast<std::size_t>(recordSize));
   const std::uint8_t* h = file.bytes.data();
-  file.freeHead = GetInt32(h);
-  file.freeCount = GetInt32(h + 4);
-  file.rootPage = GetInt32(h + 8);
-  const int stored = GetUint16(h + 12);
+  file.freeHead = GetInt32(h + HeaderFreeHeadAt);
+  file.freeCount = GetInt32(h + HeaderFreeCountAt);
+  file.rootPage = GetInt32(h + HeaderRootPageAt);
+  const int stored = GetUint16(h + HeaderRecordSizeAt);
   if (stored != recordSize) {
     problems.push_back(file.name + ": Satzlänge im Kopfsatz " + std::to_string(stored) + " statt " +
                        std::to_string(recordSize));
@@ -137,28 +137,28 @@ struct TreeWalk {
       return;
     }
     const std::uint8_t* page = file.Record(p);
-    const int used = static_cast<std::int8_t>(page[0]);
+    const int used = static_cast<std::int8_t>(page[PageUsedAt]);
     const bool isRoot = depth == 1;
     if (used < (isRoot ? 1 : PageOrder) || used > PageItems) {
       out.problems.push_back(Page(p) + " hat " + std::to_string(used) + " Einträge (erlaubt " +
                              std::to_string(isRoot ? 1 : PageOrder) + " bis " + std::to_string(PageItems) + ")");
       if (used < 1 || used > PageItems) return;
     }
-    const std::size_t stride = static_cast<std::size_t>(keyLength) + 9;
-    const std::int32_t leftChild = GetInt32(page + 1);
+    const std::size_t stride = static_cast<std::size_t>(PackedItemSize(keyLength));
+    const std::int32_t leftChild = GetInt32(page + PageLeftChildAt);
     std::vector<std::string> keys;
     std::vector<std::int32_t> refs, children;
     for (int i = 1; i <= used; ++i) {
-      const std::uint8_t* item = page + 5 + static_cast<std::size_t>(i - 1) * stride;
-      int len = item[8];
+      const std::uint8_t* item = page + PageItemsAt + static_cast<std::size_t>(i - 1) * stride;
+      int len = item[ItemKeyAt];
       if (len > keyLength) {
         out.problems.push_back(Page(p) + ": Schlüssel " + std::to_string(i) + " ist " + std::to_string(len) +
                                " Zeichen lang (höchstens " + std::to_string(keyLength) + ")");
         len = keyLength;
       }
-      keys.emplace_back(reinterpret_cast<const char*>(item + 9), static_cast<std::size_t>(len));
-      refs.push_back(GetInt32(item));
-      children.push_back(GetInt32(item + 4));
+      keys.emplace_back(reinterpret_cast<const char*>(item + ItemKeyAt + 1), static_cast<std::size_t>(len));
+      refs.push_back(GetInt32(item + ItemRefAt));
+      children.push_back(GetInt32(item + ItemChildAt));
     }
     for (int i = 0; i < used; ++i) {
       const bool belowLow = low && keys[static_cast<std::size_t>(i)] <= *low;

@@ -1,26 +1,43 @@
 // The pop-up list menu: keys, layout, moving and nesting.
-#include "files/popup_menu.hpp"
+#include "ui/popup_menu.hpp"
 
-#include "files_fixture.hpp"
+#include <gtest/gtest.h>
+
 #include "platform/run_time_error.hpp"
+#include "support/test_support.hpp"
+#include "ui/colours.hpp"
+#include "ui/console_notes.hpp"
 #include "ui/line_input.hpp"
+#include "ui/windows.hpp"
 
-namespace files_test {
+namespace ui {
 namespace {
 
 using platform::Key;
 using platform::Typed;
 
-class PopupMenuTest : public FilesTest {
+class PopupMenuTest : public support::HeadlessTest {
  protected:
+  PopupMenuTest() {
+    ResetColours();
+    BuildDialogs();
+    PopupInit();
+  }
+  ~PopupMenuTest() override { TakeConsoleNotes(); }   // the notes of a stopped program go
+
   // Opens a menu over three items at 10/5, runs the keys, closes it; the choice made.
   int Run(std::vector<platform::ScriptEntry> keys, const std::string& items = "Eins\\Zwei\\Drei\\") {
     Keys(std::move(keys));
     int choice = 0, col = 10, row = 5;
-    files::PopupMenu(choice, col, row, "M,Titel", items);
-    files::PopupClose();
+    ui::PopupMenu(choice, col, row, "M,Titel", items);
+    ui::PopupClose();
     return choice;
   }
+  // A step of the key script that notes the screen.
+  platform::ScriptEntry Note() {
+    return platform::Call([this] { screens.push_back(support::ScreenDump()); });
+  }
+  std::vector<std::string> screens;
 };
 
 TEST_F(PopupMenuTest, KeysChooseItems) {
@@ -56,7 +73,7 @@ TEST_F(PopupMenuTest, ShortMenusAreDoubleSpacedAndTheScreenComesBack) {
   platform::ScreenState before = platform::TheScreen();
   Keys({Note(), Key(platform::KeyEnter)});
   int choice = 0, col = 10, row = 5;
-  files::PopupMenu(choice, col, row, "M,Titel", "Eins\\Zwei\\");
+  ui::PopupMenu(choice, col, row, "M,Titel", "Eins\\Zwei\\");
   EXPECT_NE(screens.at(0).find("╓─Titel──╖"), std::string::npos) << screens.at(0);
   // Once chosen, the frame turns single.
   EXPECT_EQ(support::RectText(10, 5, 19, 11),
@@ -67,31 +84,31 @@ TEST_F(PopupMenuTest, ShortMenusAreDoubleSpacedAndTheScreenComesBack) {
             "│  Zwei  │\n"
             "│        │\n"
             "└────────┘");
-  files::PopupClose();
+  ui::PopupClose();
   EXPECT_EQ(platform::TheScreen().cells, before.cells);
 }
 
 TEST_F(PopupMenuTest, DigitsMoveTheMenuWithinTheScreen) {
   int choice = 0, col = 1, row = 2;
   Keys({Typed('4'), Typed('8'), Typed('6'), Typed('2'), Key(platform::KeyEnter)});
-  files::PopupMenu(choice, col, row, "", "Eins\\Zwei\\");
-  files::PopupClose();
+  ui::PopupMenu(choice, col, row, "", "Eins\\Zwei\\");
+  ui::PopupClose();
   EXPECT_EQ(col, 2) << "not left of column 1";
   EXPECT_EQ(row, 3) << "not above row 2";
 }
 
 TEST_F(PopupMenuTest, ABadItemTextOrAnEighthMenuEndsTheProgram) {
   int choice = 0, col = 1, row = 2;
-  EXPECT_THROW(files::PopupMenu(choice, col, row, "", "ohne Ende"), platform::RunTimeError);
-  for (int i = 0; i < files::MaxPopupNesting; ++i) {
+  EXPECT_THROW(ui::PopupMenu(choice, col, row, "", "ohne Ende"), platform::RunTimeError);
+  for (int i = 0; i < ui::MaxPopupNesting; ++i) {
     Keys({Key(platform::KeyEnter)});
     choice = 0;
-    files::PopupMenu(choice, col, row, "", "A\\");
+    ui::PopupMenu(choice, col, row, "", "A\\");
   }
   choice = 0;
-  EXPECT_THROW(files::PopupMenu(choice, col, row, "", "A\\"), platform::RunTimeError);
-  EXPECT_EQ(files::PopupNesting(), files::MaxPopupNesting);
+  EXPECT_THROW(ui::PopupMenu(choice, col, row, "", "A\\"), platform::RunTimeError);
+  EXPECT_EQ(ui::PopupNesting(), ui::MaxPopupNesting);
 }
 
 }  // namespace
-}  // namespace files_test
+}  // namespace ui

@@ -1,18 +1,19 @@
 // The pop-up list menu.
-#include "files/popup_menu.hpp"
+#include "ui/popup_menu.hpp"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "files/file_dialogs.hpp"
 #include "platform/keys.hpp"
 #include "platform/run_time_error.hpp"
+#include "platform/text_util.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/console_notes.hpp"
+#include "ui/keyboard.hpp"
 #include "ui/line_input.hpp"
 
-namespace files {
+namespace ui {
 
 namespace {
 
@@ -79,8 +80,6 @@ char HotLetter(std::string_view item) {
     if (c >= 'A' && c <= 'Z') return c;
   return 0;
 }
-
-KeyCode Upper(KeyCode key) { return (key >= 'a' && key <= 'z') ? static_cast<KeyCode>(key - 'a' + 'A') : key; }
 
 platform::Attr FrameAttr() { return platform::MakeAttr(state.colours.frameFore, state.colours.frameBack); }
 
@@ -164,7 +163,7 @@ void PopupMenu(int& choice, int& col, int& row, std::string_view title, std::str
   choice = std::clamp(choice, 1, count);
   for (;;) {
     DrawItems(l, list, choice);
-    KeyCode key = Upper(NextKey());
+    KeyCode key = platform::AsciiUpperKey(ReadKeyCode());
     auto hot = std::find_if(list.begin(), list.end(), [&](const std::string& item) {
       char letter = HotLetter(item);
       return letter != 0 && static_cast<KeyCode>(letter) == key;
@@ -227,4 +226,4 @@ void PopupInit() { state = PopupState{}; }
 
 int PopupNesting() { return static_cast<int>(state.open.size()); }
 
-}  // namespace files
+}  // namespace ui

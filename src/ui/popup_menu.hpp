@@ -2,10 +2,11 @@
 // the user can shift with the digit keys. Menus nest up to seven deep; each keeps the screen
 // beneath it until PopupClose.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-namespace files {
+namespace ui {
 
 constexpr int MaxPopupNesting = 7;
 constexpr std::size_t PopupTextMax = 4095;
@@ -30,4 +31,4 @@ void SetPopupSpacingThreshold(int items);
 void PopupInit();
 int PopupNesting();
 
-}  // namespace files
+}  // namespace ui
