@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/keys.hpp"
+#include "platform/scope_exit.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/keyboard.hpp"
 #include "ui/toolkit.hpp"
@@ -139,10 +140,7 @@ void AsciiTable::TakeMessageColours(int fore, int back) {
 bool ChooseChar(std::uint8_t& ch, AsciiTable& table) {
   if (table.Running) return false;
   table.Running = true;
-  struct EndRun {
-    AsciiTable& t;
-    ~EndRun() { t.Running = false; }
-  } endRun{table};
+  platform::ScopeExit endRun([&table] { table.Running = false; });
 
   const int entryPage = table.AsciiPage;
   int c = ch;

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <utility>
 
 #include "platform/keys.hpp"
+#include "platform/scope_exit.hpp"
 #include "platform/text_util.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/keyboard.hpp"
@@ -27,18 +27,6 @@ constexpr KeyCode FirstPrintable = 32, LastPrintable = 125;
 // Colours of the bar: labels, hot letters and the highlight, and their monochrome forms.
 constexpr int BarLabelFore = 14, BarHotFore = 11, BarBack = 1, BarSelectFore = 0, BarSelectBack = 7;
 constexpr int MonoLabelFore = 7, MonoHotFore = 15, MonoBack = 0;
-
-// Runs its action when the scope ends, so a box opened is closed on every way out.
-class AtScopeEnd {
- public:
-  explicit AtScopeEnd(std::function<void()> action) : action_(std::move(action)) {}
-  ~AtScopeEnd() { action_(); }
-  AtScopeEnd(const AtScopeEnd&) = delete;
-  AtScopeEnd& operator=(const AtScopeEnd&) = delete;
-
- private:
-  std::function<void()> action_;
-};
 
 }  // namespace
 
@@ -189,7 +177,7 @@ int QuestionDialog::Width() const {
 
 int QuestionDialog::Ask(std::string_view question) {
   Show(question);
-  AtScopeEnd hide([this] { Hide(); });
+  platform::ScopeExit hide([this] { Hide(); });
   bar_.SetColours(BarLabelFore, Back, BarHotFore, Back, BarSelectFore, BarSelectBack);
   bar_.SetPlace(0, Bottom - 1);
   const int answer = bar_.Run();
@@ -214,7 +202,7 @@ void InputDialog::Ask(std::string_view prompt, std::string_view picture, std::st
   if (!picture.empty()) SetPicture(picture);
   SetInputColours(static_cast<std::uint8_t>(Fore), FieldBack);
   Show(prompt);
-  AtScopeEnd hide([this] {
+  platform::ScopeExit hide([this] {
     Hide();
     RestoreInputColours();
   });

@@ -16,6 +16,7 @@
 
 #include "platform/codepage.hpp"
 #include "platform/keys.hpp"
+#include "platform/scope_exit.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/keyboard.hpp"
 #include "ui/toolkit.hpp"
@@ -144,13 +145,10 @@ void HelpBox::ShowHelpPage(int menu, int item) {
     return;
   }
   HelpFile.open(osName, std::ios::binary);
-  struct CloseOnExit {
-    std::ifstream& file;
-    ~CloseOnExit() {
-      file.close();
-      file.clear();
-    }
-  } closeFile{HelpFile};
+  platform::ScopeExit closeFile([this] {
+    HelpFile.close();
+    HelpFile.clear();
+  });
   if (!HelpFile.is_open()) {
     ShowMessage(ErrorBox, NoHelpFile);
     return;
@@ -164,10 +162,7 @@ void HelpBox::ShowHelpPage(int menu, int item) {
   SetLine(0, std::string(SizingBlanks, ' ') + SizingEnd);
   for (int slot = 1; slot <= PageLines; ++slot) SetLine(slot, ";");
   Show({});
-  struct HideOnExit {
-    HelpBox& box;
-    ~HideOnExit() { box.Hide(); }
-  } hide{*this};
+  platform::ScopeExit hide([this] { Hide(); });
 
   // Where each page reached so far began, and the title before it, for PgUp.
   struct PageStart {

@@ -9,6 +9,7 @@
 #include "platform/backend.hpp"
 #include "platform/clock.hpp"
 #include "platform/codepage.hpp"
+#include "platform/scope_exit.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/windows.hpp"
 
@@ -68,10 +69,7 @@ void DrawClock() { platform::ScreenPut(ClockCol, ClockRow, ClockText(), state.Cl
 // Calls the calendar unless it is running already; the flag is cleared on every way out.
 void RunCalendar() {
   if (!state.CalendarHook || state.CalendarRunning) return;
-  struct Guard {
-    bool& flag;
-    ~Guard() { flag = false; }
-  } guard{state.CalendarRunning};
+  platform::ScopeExit guard([] { state.CalendarRunning = false; });
   state.CalendarRunning = true;
   state.CalendarHook();
 }
@@ -79,10 +77,7 @@ void RunCalendar() {
 // The character the picker chose, or nothing (no picker, already open, cancelled, or 0).
 std::optional<KeyCode> PickCharacter() {
   if (!state.CharPicker || state.CharPickerRunning) return std::nullopt;
-  struct Guard {
-    bool& flag;
-    ~Guard() { flag = false; }
-  } guard{state.CharPickerRunning};
+  platform::ScopeExit guard([] { state.CharPickerRunning = false; });
   state.CharPickerRunning = true;
   const std::optional<std::uint8_t> chosen = state.CharPicker();
   if (!chosen || *chosen == 0) return std::nullopt;
@@ -92,10 +87,7 @@ std::optional<KeyCode> PickCharacter() {
 // The idle step, never entered twice (it may itself read nothing, but a hook could show a box).
 void RunIdleHook() {
   if (state.IdleHookRunning) return;
-  struct Guard {
-    bool& flag;
-    ~Guard() { flag = false; }
-  } guard{state.IdleHookRunning};
+  platform::ScopeExit guard([] { state.IdleHookRunning = false; });
   state.IdleHookRunning = true;
   state.IdleHook(SteadyMs() - state.lastKeyMs);
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/keys.hpp"
+#include "platform/scope_exit.hpp"
 #include "platform/text_util.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/keyboard.hpp"
@@ -330,9 +331,7 @@ void EditOneRowField(int width, std::string& value) {
   area.AreaRedraw = DrawTextArea;
   ClearTextArea();
   area.AreaRows[1] = value.substr(0, AreaMaxCols);
-  struct Restore {   // the interrupted use gets its area back on every way out
-    ~Restore() { RestoreTextArea(); }
-  } restore;
+  platform::ScopeExit restore([] { RestoreTextArea(); });   // the interrupted use gets its area back
   EditTextArea();
   value = platform::TrimRight(std::string_view(area.AreaRows[1]).substr(0, width));
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/codepage.hpp"
+#include "platform/scope_exit.hpp"
 #include "ui/keyboard.hpp"
 
 namespace ui {
@@ -158,10 +159,7 @@ int OkBox::LineCount() const { return MessageBox::LineCount() + 2; }
 
 void OkBox::ShowMessage(std::string_view text) {
   Show(text);
-  struct HideOnExit {
-    OkBox& box;
-    ~HideOnExit() { box.Hide(); }
-  } hide{*this};
+  platform::ScopeExit hide([this] { Hide(); });
   platform::ScreenPut((2 * Left + ShownWidth()) / 2 - 1, Bottom - 1, " OK ", ButtonAttr);
   WaitKeyNoMove();
   DropKeysFor(OkPauseMs);
@@ -209,10 +207,7 @@ void MessageLine::Restore() {
 
 void MessageLine::WaitKey() {
   ShowSaved(platform::Cp437FromUtf8("Mit einer [Taste] bestätigen"));
-  struct RestoreOnExit {
-    MessageLine& line;
-    ~RestoreOnExit() { line.Restore(); }
-  } restore{*this};
+  platform::ScopeExit restore([this] { Restore(); });
   WaitKeyNoMove();
 }
 
