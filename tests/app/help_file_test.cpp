@@ -17,7 +17,7 @@
 #include "letters/card_file.hpp"
 #include "platform/window_kit.hpp"
 #include "print/print_settings.hpp"
-#include "support/program_fixture.hpp"
+#include "main_menu_fixture.hpp"
 #include "support/test_support.hpp"
 #include "ui/colours.hpp"
 #include "ui/help_viewer.hpp"
@@ -104,23 +104,10 @@ TEST(HelpFileTest, EveryMenuAndItemHasATopicThatFitsTheBox) {
 }
 
 // The program as after start-up, with the shipped help file.
-class HelpKeysTest : public support::HeadlessTest {
+class HelpKeysTest : public MainMenuFixture {
  protected:
-  HelpKeysTest() {
-    support::ResetAllModules();
-    ui::InitMenus();
-    ui::Menus().TitleGap = 1;
-    ui::Menus().MenuKeyHook = MenuHotKey;
-    MainMenu().RunEditor = [] {};
-    Startup().HelpName = WORTMAL_HLP_PATH;
-  }
-  ~HelpKeysTest() override {
-    Startup().HelpName = "WORTMAL.HLP";
-    ui::ResetMenus();
-    ResetMainMenu();
-    editor::ClearDocument();
-    ui::DropDialogs();
-  }
+  HelpKeysTest() { Startup().HelpName = WORTMAL_HLP_PATH; }
+  ~HelpKeysTest() override { Startup().HelpName = "WORTMAL.HLP"; }
 
   // The title row of the help box while it is shown.
   platform::ScriptEntry SeeTitle() {

@@ -18,7 +18,7 @@
 #include "print/print_engine.hpp"
 #include "print/print_settings.hpp"
 #include "print/printer_driver.hpp"
-#include "support/program_fixture.hpp"
+#include "main_menu_fixture.hpp"
 #include "support/test_support.hpp"
 #include "ui/colours.hpp"
 #include "ui/keyboard.hpp"
@@ -56,22 +56,9 @@ TEST(MenuTableTest, SevenMenusThatFitTheBar) {
 }
 
 // A program state as after start-up, on the headless screen.
-class MainMenuTest : public support::HeadlessTest {
+class MainMenuTest : public MainMenuFixture {
  protected:
-  MainMenuTest() {
-    support::ResetAllModules();
-    ui::InitMenus();
-    ui::Menus().BarSeparator = true;
-    ui::Menus().TitleGap = 1;
-    ui::Menus().MenuKeyHook = MenuHotKey;
-    MainMenu().RunEditor = [this] { ++editorRuns; };
-  }
-  ~MainMenuTest() override {
-    ui::ResetMenus();
-    ResetMainMenu();
-    editor::ClearDocument();
-    ui::DropDialogs();
-  }
+  MainMenuTest() { MainMenu().RunEditor = [this] { ++editorRuns; }; }
 
   // Runs the main loop over the keys; the script must end with the program quitting.
   void Loop(std::vector<platform::ScriptEntry> keys) {

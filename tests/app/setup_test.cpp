@@ -16,7 +16,7 @@
 #include "platform/codepage.hpp"
 #include "platform/window_kit.hpp"
 #include "print/print_settings.hpp"
-#include "support/program_fixture.hpp"
+#include "main_menu_fixture.hpp"
 #include "support/test_support.hpp"
 #include "ui/colours.hpp"
 #include "ui/help_viewer.hpp"
@@ -37,23 +37,8 @@ std::string Utf8(std::string_view cp437) { return platform::Utf8FromCp437(cp437)
 std::string ProfileNow() { return FormatProfileText(ProfileEntries()); }
 bool ProfileHas(const std::string& line) { return ProfileNow().find(line + "\r\n") != std::string::npos; }
 
-class SetupTest : public support::HeadlessTest {
+class SetupTest : public MainMenuFixture {
  protected:
-  SetupTest() {
-    support::ResetAllModules();
-    ui::InitMenus();
-    ui::Menus().BarSeparator = true;
-    ui::Menus().TitleGap = 1;
-    ui::Menus().MenuKeyHook = MenuHotKey;
-    MainMenu().RunEditor = [] {};
-  }
-  ~SetupTest() override {
-    ui::ResetMenus();
-    ResetMainMenu();
-    ResetSetupSlots();
-    editor::ClearDocument();
-    ui::DropDialogs();
-  }
 
   std::string SetupItemText(int item) {
     RefreshMenu();

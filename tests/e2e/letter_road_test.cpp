@@ -44,10 +44,7 @@ class LetterRoadTest : public ::testing::Test {
     const std::string env = printTo.empty() ? "" : "WORTMAL_LPT1='" + (dir_ / printTo).string() + "' ";
     return std::make_unique<TmuxSession>("cd '" + dir_.string() + "' && " + env + "'" + WORTMAL_PATH + "' " + args);
   }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string Read(const std::string& name) const { return ReadBytes(dir_ / name); }
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }

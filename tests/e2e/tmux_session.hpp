@@ -1,11 +1,15 @@
 // Drives a program in a private tmux server (own socket, 80 × 25, TERM=tmux-256color): sends keys,
 // reads the pane as text and polls it until an expectation holds.
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace e2e {
+
+// The bytes of a file the program wrote (empty when it is missing).
+std::string ReadBytes(const std::filesystem::path& path);
 
 class TmuxSession {
  public:
