@@ -1,6 +1,7 @@
 // Choosing the card file and the address.
 #include "letters/card_commands.hpp"
 
+#include <optional>
 #include <string>
 
 #include "files/file_picker.hpp"
@@ -26,27 +27,28 @@ constexpr const char* CardFileMask = "*.ADR";
 constexpr const char* Extensions[] = {".DAT", ".ADR", ".TAG"};
 constexpr int NewNameWidth = 8;
 
-// Asks for the name of a new card file and creates its three files; the name, or empty.
-std::string CreateCardFile() {
-  if (!ui::AskYesNo(Cp("Neue Kartei anlegen?"))) return {};
+// Asks for the name of a new card file and creates its three files; the name, or nothing when
+// none was made.
+std::optional<std::string> CreateCardFile() {
+  if (!ui::AskYesNo(Cp("Neue Kartei anlegen?"))) return std::nullopt;
   std::string name;
   ui::InputBox().Ask(Cp("Name der neuen Kartei:"), std::string(NewNameWidth, ui::PicAny), name);
-  if (ui::LastExit() == ui::ExitEsc) return {};
+  if (ui::LastExit() == ui::ExitEsc) return std::nullopt;
   name = platform::UpperCase(platform::TrimRight(name));
   if (!ValidCardFileName(name)) {
     ui::ShowMessage(Cp("Erlaubt sind 1 bis 8 Buchstaben, Ziffern, \"_\" und \"-\"!"));
-    return {};
+    return std::nullopt;
   }
   for (const char* extension : Extensions) {
     if (files::FindExisting(name + extension)) {
       ui::ShowMessage(Cp("Diese Kartei gibt es schon!"));
-      return {};
+      return std::nullopt;
     }
   }
   std::string message;
   if (!kartei::WriteCardFile(name, {}, message)) {
     ui::ShowMessage(Cp("Die Kartei konnte nicht angelegt werden!"));
-    return {};
+    return std::nullopt;
   }
   return name;
 }
@@ -86,10 +88,7 @@ void ChooseCardFile() {
   const std::string kept = c.DataFileName;
   ui::HintShow(Cp("Bitte wählen Sie eine Kartei aus."));
   std::optional<std::string> chosen = files::ChooseFile(CardFileMask);
-  if (!chosen) {
-    const std::string created = CreateCardFile();
-    chosen = created.empty() ? kept : created;
-  }
+  if (!chosen) chosen = CreateCardFile().value_or(kept);
   ui::HintShow(Cp("Öffnen der Kartei"));
   std::string base = files::StripExtension(*chosen);
   if (base.size() > MaxDataFileNameLen) base.resize(MaxDataFileNameLen);
