@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/codepage.hpp"
+#include "platform/scope_exit.hpp"
 #include "platform/text_util.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/colours.hpp"
@@ -282,10 +283,9 @@ void CardForm(const AddressRecord& record) {
 
 bool EditCardForm(AddressRecord& record) {
   CardForm(record);
+  platform::ScopeExit closeForm([] { platform::WindowClose(); });
   FormEditor editor(record);
-  const bool saved = editor.Run();
-  platform::WindowClose();
-  return saved;
+  return editor.Run();
 }
 
 double AmountFromText(const std::string& text) {

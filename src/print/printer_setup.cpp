@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/codepage.hpp"
+#include "platform/scope_exit.hpp"
 #include "platform/text_util.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/colours.hpp"
@@ -201,20 +202,19 @@ void EditPrinter() {
   SetupGuard guard;
   if (TheDriver().Name.empty()) DefaultDriver();
   PrinterForm form = FormFromDriver(TheDriver());
-  OpenDataForm(form);
-  if (!EditFormName(form)) {
-    platform::WindowClose();
-    return;
+  {
+    OpenDataForm(form);
+    platform::ScopeExit closeForm([] { platform::WindowClose(); });
+    if (!EditFormName(form)) return;
+    TheDriver().Name = form.Name;
+    LoadDriver(form.Name);
+    form = FormFromDriver(TheDriver());
+    DrawFormValues(form);
+    ui::HintShow(platform::Cp437FromUtf8("Erfassung der allgemeinen Druckerdaten"));
+    EditFormFields(form);
+    StoreForm(form, TheDriver());
   }
-  TheDriver().Name = form.Name;
-  LoadDriver(form.Name);
-  form = FormFromDriver(TheDriver());
-  DrawFormValues(form);
-  ui::HintShow(platform::Cp437FromUtf8("Erfassung der allgemeinen Druckerdaten"));
-  EditFormFields(form);
   PrinterDriver& driver = TheDriver();
-  StoreForm(form, driver);
-  platform::WindowClose();
 
   {
     platform::ScopedWindow codes(
