@@ -67,7 +67,6 @@ class PrinterPort {
   void Open(const Destination& destination);
   // Flushes and closes everything (a command is waited for). Afterwards the port is unconnected.
   void Close();
-  bool IsOpen() const { return open_; }
   DestinationKind Kind() const { return destination_.Kind; }
   const Destination& Target() const { return destination_; }
 

@@ -78,7 +78,6 @@ class InputDialog : public OkBox {
               std::string_view picture);
   int Width() const override;
   void SetPicture(std::string_view picture) { Picture = std::string(picture.substr(0, 255)); }
-  void SetFieldBack(std::uint8_t back) { FieldBack = back; }
   // Edits value under picture (an empty picture keeps the last one); after Esc (LastExit 1) the
   // value is the one passed in.
   void Ask(std::string_view prompt, std::string_view picture, std::string& value);

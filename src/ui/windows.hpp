@@ -72,8 +72,6 @@ class MessageBox : public WindowFrame {
   void ClearLines();
   // Slot 0 first empties all slots; the text is cut to 78 characters. Slots outside 0 … 23 are ignored.
   void SetLine(int slot, std::string_view text);
-  void SetMargin(int margin) { Margin = margin; }
-  void SetCentred(bool centred) { Centred = centred; }
   // Sizes, opens and fills the box and returns at once. A non-empty text replaces the slots.
   void Show(std::string_view text);
   // Writes the slots into the open box again (a line that changes while the box is shown).
