@@ -76,6 +76,10 @@ constexpr std::uint32_t CellCacheBright = 1u << 30;
 constexpr int ReadSliceMs = 250;   // longest blocking read, so the quit flag is seen in time
 constexpr int LossCheckMinWaitMs = 20;
 constexpr int MaxEarlyErrors = 50;
+// curses ends every update by going back to pair 0 with no attributes, which costs ~26 bytes
+// unless pair 0 already shows the colours last drawn. Pair 0 follows the colour most updates end
+// in, once it leads the vote by this much (each move repaints the screen once).
+constexpr int RestingPairVotes = 24;
 
 }  // namespace
 
@@ -83,6 +87,10 @@ struct TerminalBackend::Impl {
   SCREEN* term = nullptr;        // the curses screen of the terminal
   ColourMode colours = ColourMode::Mono;
   bool xorPairs = false;        // pair = attribute XOR 7 (too few pairs for 1 + attribute)
+  int restingIndex = -1;        // the colour index that pair 0 shows (-1: the terminal's default)
+  int restingCandidate = -1;    // the colour most updates end in lately, and its lead in votes
+  int restingVotes = 0;
+  int lastDrawnAttr = -1;       // the attribute of the last cell the last Draw handed to curses
   bool linuxConsole = false;
   bool xterm = false;
   KeyDecoder decoder;
@@ -103,7 +111,10 @@ struct TerminalBackend::Impl {
 
   void SetupColours();
   int PairOf(int attr) const;   // the colour pair of a PC attribute
+  int ColourIndex(int attr) const;
   void Draw(const ScreenState& screen);
+  // Notes the colour an update ends in; may move pair 0 to it (then the screen is drawn anew).
+  void FollowResting(int lastAttr);
   const cchar_t& CursesCell(Cell cell, bool bright);
   void ApplyCursor(const ScreenState& screen);
   void Resized();
@@ -144,9 +155,45 @@ void TerminalBackend::Impl::SetupColours() {
   }
 }
 
+int TerminalBackend::Impl::ColourIndex(int attr) const {
+  return colours == ColourMode::Eight ? ((attr >> 4) & 7) * 8 + (attr & 7) : attr;
+}
+
 int TerminalBackend::Impl::PairOf(int attr) const {
-  int index = colours == ColourMode::Eight ? ((attr >> 4) & 7) * 8 + (attr & 7) : attr;
-  return xorPairs ? index ^ 0x07 : 1 + index;
+  int index = ColourIndex(attr);
+  if (xorPairs) return index ^ 0x07;
+  return index == restingIndex ? 0 : 1 + index;
+}
+
+void TerminalBackend::Impl::FollowResting(int lastAttr) {
+  if (colours == ColourMode::Mono || xorPairs) return;
+  if (colours == ColourMode::Eight && (lastAttr & 0x08)) return;   // bold: curses resets it anyway
+  int index = ColourIndex(lastAttr);
+  // A running majority vote: the colour pair 0 shows counts against every other colour.
+  if (index == restingCandidate) {
+    ++restingVotes;
+  } else if (restingVotes > 0) {
+    --restingVotes;
+  } else if (index != restingIndex) {
+    restingCandidate = index;
+    restingVotes = 1;
+  }
+  if (restingVotes < RestingPairVotes) return;
+  int mask = colours == ColourMode::Sixteen ? 15 : 7;
+  int fore = colours == ColourMode::Sixteen ? index & 15 : index & 7;
+  int back = colours == ColourMode::Sixteen ? index >> 4 : index >> 3;
+  if (assume_default_colors(CursesColour(fore & mask), CursesColour(back & mask)) == ERR) {
+    restingCandidate = -1;   // the terminal cannot recolour pair 0: leave it where it is
+    restingVotes = 0;
+    return;
+  }
+  restingIndex = index;
+  restingCandidate = -1;
+  restingVotes = 0;
+  for (auto& slot : cellCache) slot.key = 0;
+  // Cells drawn in the old pair 0 show other colours than curses now believes: draw all again.
+  clearok(curscr, TRUE);
+  shownValid = false;
 }
 
 // Hands curses the cells that changed since the last Present: per row only the span from the
@@ -156,6 +203,7 @@ void TerminalBackend::Impl::Draw(const ScreenState& screen) {
   int cols = std::min(ScreenCols, COLS);
   const bool sameColours = shownValid && screen.brightBackgrounds == shown.brightBackgrounds;
   std::array<cchar_t, ScreenCols + 1> line;   // only the spans handed to curses are filled
+  lastDrawnAttr = -1;
   for (int r = 0; r < rows; ++r) {
     const auto& now = screen.cells[r];
     int first = 0, last = cols - 1;
@@ -166,6 +214,7 @@ void TerminalBackend::Impl::Draw(const ScreenState& screen) {
       while (last > first && now[last] == before[last]) --last;
     }
     for (int c = first; c <= last; ++c) line[c] = CursesCell(now[c], screen.brightBackgrounds);
+    lastDrawnAttr = screen.brightBackgrounds ? now[last].attr : now[last].attr & 0x7F;
     mvwadd_wchnstr(stdscr, r, first, line.data() + first, last - first + 1);
   }
 }
@@ -356,6 +405,7 @@ void TerminalBackend::Present(const ScreenState& screen) {
   t.ApplyCursor(screen);
   wnoutrefresh(stdscr);
   doupdate();
+  if (t.lastDrawnAttr >= 0) t.FollowResting(t.lastDrawnAttr);
   if (!t.linuxConsole && t.shownShape != CursorShape::Hidden && t.shownShape != t.sentStyle) {
     Send(t.shownShape == CursorShape::Block ? CursorStyleBlock : CursorStyleUnderline);
     t.sentStyle = t.shownShape;
