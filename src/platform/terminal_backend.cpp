@@ -17,14 +17,17 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/codepage.hpp"
 #include "platform/key_decoder.hpp"
 #include "platform/signals.hpp"
+#include "platform/terminal_writer.hpp"
 
 namespace platform {
 
@@ -53,6 +56,16 @@ void Send(std::string_view text) {
   std::string copy(text);
   putp(copy.c_str());
   std::fflush(stdout);
+}
+
+// Writes all of it, however the terminal takes it.
+void WriteOut(std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
 }
 
 bool EnvSet(const char* name) {
@@ -106,6 +119,10 @@ struct TerminalBackend::Impl {
     cchar_t value{};
   };
   std::array<CachedCell, 512> cellCache{};   // converted cells; the colour mode never changes
+  // Our own output for terminals that take ANSI sequences and 16 colours; otherwise curses draws.
+  std::optional<TerminalWriter> writer;
+  std::string out;              // the bytes of one paint (kept for its capacity)
+  std::string hideCursor, showCursor, bellCode;
 
   explicit Impl(KeyDecoderOptions options) : decoder(options) {}
 
@@ -117,6 +134,10 @@ struct TerminalBackend::Impl {
   void FollowResting(int lastAttr);
   const cchar_t& CursesCell(Cell cell, bool bright);
   void ApplyCursor(const ScreenState& screen);
+  void SetupWriter();
+  // Shows the screen: through the writer, or through curses.
+  void Paint(const ScreenState& screen);
+  void WriterPaint(const ScreenState& screen);
   void Resized();
   // Back from a stop: the terminal shows the shell's screen, so everything is drawn again.
   void Resume();
@@ -266,6 +287,15 @@ void TerminalBackend::Impl::ApplyCursor(const ScreenState& screen) {
 }
 
 void TerminalBackend::Impl::Resized() {
+  if (writer) {
+    // curses redraws a touched stdscr at its next read: let it do that now, then draw over it.
+    wnoutrefresh(stdscr);
+    doupdate();
+    writer->Forget();
+    shownValid = false;
+    shapeKnown = false;
+    return;
+  }
   werase(stdscr);
   clearok(curscr, TRUE);
   shownValid = false;
@@ -276,12 +306,9 @@ void TerminalBackend::Impl::Resume() {
   // The cursor was shown for the shell: make curses send its state again.
   curs_set(shownShape == CursorShape::Hidden ? 1 : 0);
   Resized();
-  ScreenState again = shown;
-  Draw(again);
-  ApplyCursor(again);
-  wnoutrefresh(stdscr);
-  doupdate();
   sentStyle = CursorShape::Hidden;
+  ScreenState again = shown;
+  Paint(again);
 }
 
 bool TerminalBackend::Impl::Take(int result, wint_t wc) {
@@ -290,10 +317,7 @@ bool TerminalBackend::Impl::Take(int result, wint_t wc) {
     if (wc == KEY_RESIZE) {
       Resized();
       ScreenState again = shown;
-      Draw(again);
-      ApplyCursor(again);
-      wnoutrefresh(stdscr);
-      doupdate();
+      Paint(again);
     }
     return true;
   }
@@ -364,10 +388,15 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open() {
   intrflush(stdscr, FALSE);
   curs_set(0);
   impl->SetupColours();
+  impl->SetupWriter();
 
   std::string on(MouseOn);
   if (impl->xterm) on += MetaEscSaveOn;
   Send(on);
+  if (impl->writer) {
+    wnoutrefresh(stdscr);   // curses takes the screen (alternate screen, cleared) before the writer
+    doupdate();
+  }
 
   std::string reset(MouseOff);
   if (impl->xterm) reset += MetaEscRestore;
@@ -401,17 +430,92 @@ void TerminalBackend::Present(const ScreenState& screen) {
     t.shownLines = LINES;
     t.shownCols = COLS;
   }
-  t.Draw(screen);
-  t.ApplyCursor(screen);
-  wnoutrefresh(stdscr);
-  doupdate();
-  if (t.lastDrawnAttr >= 0) t.FollowResting(t.lastDrawnAttr);
-  if (!t.linuxConsole && t.shownShape != CursorShape::Hidden && t.shownShape != t.sentStyle) {
-    Send(t.shownShape == CursorShape::Block ? CursorStyleBlock : CursorStyleUnderline);
-    t.sentStyle = t.shownShape;
+  t.Paint(screen);
+}
+
+void TerminalBackend::Impl::Paint(const ScreenState& screen) {
+  if (writer) {
+    WriterPaint(screen);
+  } else {
+    Draw(screen);
+    ApplyCursor(screen);
+    wnoutrefresh(stdscr);
+    doupdate();
+    if (lastDrawnAttr >= 0) FollowResting(lastDrawnAttr);
+    if (!linuxConsole && shownShape != CursorShape::Hidden && shownShape != sentStyle) {
+      Send(shownShape == CursorShape::Block ? CursorStyleBlock : CursorStyleUnderline);
+      sentStyle = shownShape;
+    }
   }
-  t.shown = screen;
-  t.shownValid = true;
+  if (&screen != &shown) shown = screen;
+  shownValid = true;
+}
+
+void TerminalBackend::Impl::WriterPaint(const ScreenState& screen) {
+  const int rows = std::min(screen.rows, LINES);
+  const int cols = std::min(ScreenCols, COLS);
+  const bool known = shownValid && screen.brightBackgrounds == shown.brightBackgrounds;
+  out.clear();
+  writer->Update(screen, known ? &shown : nullptr, rows, cols, COLS == ScreenCols, out);
+  const bool inside = screen.cursorRow >= 1 && screen.cursorRow <= rows && screen.cursorCol >= 1 &&
+                      screen.cursorCol <= cols;
+  const CursorShape shape = inside ? screen.cursorShape : CursorShape::Hidden;
+  if (inside) writer->MoveCursor(screen.cursorRow - 1, screen.cursorCol - 1, out);
+  if (!shapeKnown || shape != shownShape) {
+    out += shape == CursorShape::Hidden ? hideCursor : showCursor;
+    shapeKnown = true;
+    shownShape = shape;
+  }
+  if (shape != CursorShape::Hidden && shape != sentStyle) {
+    out += shape == CursorShape::Block ? CursorStyleBlock : CursorStyleUnderline;
+    sentStyle = shape;
+  }
+  WriteOut(out);
+}
+
+// The writer needs cursor addressing, 16 colours in pairs of their own, and a terminal that
+// does not scroll when the last cell of the screen is written.
+void TerminalBackend::Impl::SetupWriter() {
+  if (colours != ColourMode::Sixteen || xorPairs || linuxConsole || EnvSet("WORTMAL_CURSES_OUTPUT")) return;
+  const char* cup = tigetstr("cup");
+  const char* setaf = tigetstr("setaf");
+  const char* setab = tigetstr("setab");
+  auto usable = [](const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); };
+  if (!usable(cup) || !usable(setaf) || !usable(setab)) return;
+  if (tigetflag("am") == 1 && tigetflag("xenl") != 1) return;
+  hideCursor = Capability("civis");
+  showCursor = Capability("cnorm");
+  if (hideCursor.empty() || showCursor.empty()) return;
+  bellCode = Capability("bel");
+  TerminalCodes codes;
+  for (int i = 0; i < 16; ++i) {
+    codes.fore[i] = tiparm(setaf, CursesColour(i));
+    codes.back[i] = tiparm(setab, CursesColour(i));
+  }
+  const std::string clear = Capability("clear");
+  if (clear.empty()) return;
+  codes.clearScreen = Capability("sgr0");
+  codes.clearScreen += clear;
+  if (tigetflag("bce") == 1) codes.clearToLineEnd = Capability("el");
+  if (Capability("cub1") == "\b") codes.left.push_back('\b');
+  const std::string cupForm = cup;
+  if (cupForm == "\x1b[%i%p1%d;%p2%dH") {
+    codes.moveTo = [](std::string& to, int row, int col) {
+      auto number = [&to](int n) {   // rows and columns stay below 1000
+        if (n >= 100) to += static_cast<char>('0' + n / 100);
+        if (n >= 10) to += static_cast<char>('0' + n / 10 % 10);
+        to += static_cast<char>('0' + n % 10);
+      };
+      to += "\x1b[";
+      number(row + 1);
+      to += ';';
+      number(col + 1);
+      to += 'H';
+    };
+  } else {
+    codes.moveTo = [cupForm](std::string& to, int row, int col) { to += tiparm(cupForm.c_str(), row, col); };
+  }
+  writer.emplace(std::move(codes));
 }
 
 std::optional<KeyEvent> TerminalBackend::ReadKey(int timeoutMs) {
@@ -467,7 +571,10 @@ void TerminalBackend::FlushKeys() {
   impl_->decoder.Reset();
 }
 
-void TerminalBackend::Beep() { beep(); }
+void TerminalBackend::Beep() {
+  if (impl_->writer && !impl_->bellCode.empty()) WriteOut(impl_->bellCode);
+  else beep();
+}
 
 TerminalSize TerminalBackend::Size() { return {COLS, LINES}; }
 
