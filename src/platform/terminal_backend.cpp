@@ -498,6 +498,7 @@ void TerminalBackend::Impl::SetupWriter() {
   codes.clearScreen += clear;
   if (tigetflag("bce") == 1) codes.clearToLineEnd = Capability("el");
   if (Capability("cub1") == "\b") codes.left.push_back('\b');
+  if (Capability("cr") == "\r" && Capability("cud1") == "\n") codes.nextLine = "\r\n";
   const std::string cupForm = cup;
   if (cupForm == "\x1b[%i%p1%d;%p2%dH") {
     codes.moveTo = [](std::string& to, int row, int col) {

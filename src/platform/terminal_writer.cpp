@@ -31,17 +31,21 @@ TerminalWriter::TerminalWriter(TerminalCodes codes) : codes_(std::move(codes)) {
 void TerminalWriter::Forget() {
   fore_ = back_ = -1;
   row_ = col_ = -1;
+  pendingWrap_ = false;
 }
 
 void TerminalWriter::MoveCursor(int row, int col, std::string& out) {
   if (row == row_ && col == col_) return;
-  if (row == row_ && col < col_ && col_ - col <= 3 && !codes_.left.empty()) {
+  if (row == row_ && col < col_ && col_ - col <= 3 && !pendingWrap_ && !codes_.left.empty()) {
     for (int i = col; i < col_; ++i) out += codes_.left;
+  } else if (row == row_ + 1 && col == 0 && row_ >= 0 && !codes_.nextLine.empty()) {
+    out += codes_.nextLine;
   } else {
     codes_.moveTo(out, row, col);
   }
   row_ = row;
   col_ = col;
+  pendingWrap_ = false;
 }
 
 void TerminalWriter::SetColour(int fore, int back, std::string& out) {
@@ -110,7 +114,7 @@ void TerminalWriter::WriteRow(const ScreenState& now, const ScreenState* before,
     SetColour(fore, back, out);
     out += codes_.clearToLineEnd;
   } else if (col_ >= cols) {
-    row_ = col_ = -1;   // after the last column the terminal may wait to wrap: move explicitly
+    pendingWrap_ = true;   // after the last column the terminal may wait to wrap
   }
 }
 

@@ -17,6 +17,7 @@ struct TerminalCodes {
   std::string clearScreen;      // blanks the whole screen (the resets before it included)
   std::string clearToLineEnd;   // empty: the terminal does not erase in the current colour
   std::string left;             // one column to the left (empty: moves always address)
+  std::string nextLine;         // to the start of the next row, never scrolling there
 };
 
 class TerminalWriter {
@@ -42,6 +43,7 @@ class TerminalWriter {
   std::array<std::array<char, 4>, 256> glyphs_{};   // UTF-8 of each byte's glyph, length last
   int fore_ = -1, back_ = -1;   // the colours the terminal writes in now (-1: unknown)
   int row_ = -1, col_ = -1;     // where the terminal's cursor is (-1: unknown)
+  bool pendingWrap_ = false;    // the last column was written: only absolute or line moves
 };
 
 }  // namespace platform
