@@ -8,6 +8,7 @@
 #include <curses.h>
 #include <term.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -143,6 +144,13 @@ struct TerminalBackend::Impl {
   void Resume();
   // Feeds one result of wget_wch; false when nothing was read.
   bool Take(int result, wint_t wc);
+  // Reads what the terminal has sent, up to a buffer at a time, waiting at most timeoutMs for
+  // it; false when nothing came. Keys arriving together (a paste, typeahead) then cost one read
+  // instead of one per byte.
+  bool Slurp(int timeoutMs);
+  void TakeBytes(const unsigned char* bytes, std::size_t count, std::int64_t nowMs);
+  int utf8Need = 0;             // continuation bytes still missing of a character read in part
+  char32_t utf8Partial = 0;
   void Close();
 };
 
@@ -323,6 +331,45 @@ bool TerminalBackend::Impl::Take(int result, wint_t wc) {
   }
   decoder.Feed(static_cast<char32_t>(wc), SteadyMs());
   return true;
+}
+
+bool TerminalBackend::Impl::Slurp(int timeoutMs) {
+  struct pollfd in {STDIN_FILENO, POLLIN, 0};
+  if (::poll(&in, 1, timeoutMs) <= 0 || !(in.revents & POLLIN)) return false;
+  std::array<unsigned char, 4096> bytes;
+  const ssize_t n = ::read(STDIN_FILENO, bytes.data(), bytes.size());
+  if (n <= 0) return false;
+  TakeBytes(bytes.data(), static_cast<std::size_t>(n), SteadyMs());
+  return true;
+}
+
+void TerminalBackend::Impl::TakeBytes(const unsigned char* bytes, std::size_t count, std::int64_t nowMs) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned char b = bytes[i];
+    if (utf8Need > 0) {
+      if ((b & 0xC0) == 0x80) {
+        utf8Partial = utf8Partial << 6 | (b & 0x3F);
+        if (--utf8Need == 0) decoder.Feed(utf8Partial, nowMs);
+        continue;
+      }
+      utf8Need = 0;   // cut off: a bad character, and this byte starts afresh
+      decoder.Feed(U'\uFFFD', nowMs);
+    }
+    if (b < 0x80) {
+      decoder.Feed(b, nowMs);
+    } else if ((b & 0xE0) == 0xC0) {
+      utf8Partial = b & 0x1F;
+      utf8Need = 1;
+    } else if ((b & 0xF0) == 0xE0) {
+      utf8Partial = b & 0x0F;
+      utf8Need = 2;
+    } else if ((b & 0xF8) == 0xF0) {
+      utf8Partial = b & 0x07;
+      utf8Need = 3;
+    } else {
+      decoder.Feed(U'\uFFFD', nowMs);
+    }
+  }
 }
 
 void TerminalBackend::Impl::Close() {
@@ -530,10 +577,21 @@ std::optional<KeyEvent> TerminalBackend::ReadKey(int timeoutMs) {
     std::int64_t wait = timeoutMs < 0 ? ReadSliceMs : std::max<std::int64_t>(0, start + timeoutMs - now);
     if (auto deadline = t.decoder.Deadline()) wait = std::min(wait, std::max<std::int64_t>(0, *deadline - now));
     wait = std::min<std::int64_t>(wait, ReadSliceMs);
-    wtimeout(stdscr, static_cast<int>(wait));
     wint_t wc = 0;
     std::int64_t before = SteadyMs();
-    int result = wget_wch(stdscr, &wc);
+    int result = ERR;
+    bool got = false;
+    if (t.utf8Need > 0) {   // the rest of a character: curses would not know its start
+      got = t.Slurp(static_cast<int>(wait));
+      result = got ? OK : ERR;
+    } else {
+      // curses waits, and turns a window size change into KEY_RESIZE; what follows the first
+      // character is read in bulk.
+      wtimeout(stdscr, static_cast<int>(wait));
+      result = wget_wch(stdscr, &wc);
+      got = t.Take(result, wc);
+      if (got && result != KEY_CODE_YES) t.Slurp(0);
+    }
     // A read that keeps failing at once means the terminal is gone (end of input): end as on SIGHUP
     // rather than spin.
     bool early = result == ERR && wait >= LossCheckMinWaitMs && SteadyMs() - before < wait / 2;
@@ -542,7 +600,7 @@ std::optional<KeyEvent> TerminalBackend::ReadKey(int timeoutMs) {
       RequestTermination(SIGHUP);
       throw TerminationRequest(SIGHUP);
     }
-    if (!t.Take(result, wc)) {
+    if (!got) {
       t.decoder.Tick(SteadyMs());
       if (t.decoder.HasEvent()) continue;
       if (timeoutMs >= 0 && SteadyMs() - start >= timeoutMs && !t.decoder.Pending()) return std::nullopt;
@@ -553,14 +611,10 @@ std::optional<KeyEvent> TerminalBackend::ReadKey(int timeoutMs) {
 bool TerminalBackend::KeyWaiting() {
   Impl& t = *impl_;
   if (t.decoder.HasEvent() || t.decoder.Pending()) return true;
-  wtimeout(stdscr, 0);
-  for (;;) {
-    // Two statements: wc must be read after wget_wch has filled it.
-    wint_t wc = 0;
-    const int result = wget_wch(stdscr, &wc);
-    if (!t.Take(result, wc)) return false;
+  while (t.Slurp(0)) {
     if (t.decoder.HasEvent() || t.decoder.Pending()) return true;
   }
+  return t.utf8Need > 0;
 }
 
 void TerminalBackend::FlushKeys() {
@@ -570,6 +624,7 @@ void TerminalBackend::FlushKeys() {
   while (wget_wch(stdscr, &wc) != ERR) {
   }
   impl_->decoder.Reset();
+  impl_->utf8Need = 0;
 }
 
 void TerminalBackend::Beep() {
