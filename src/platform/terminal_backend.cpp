@@ -1,6 +1,6 @@
-// The ncursesw terminal backend: the only file that includes curses. Cells are written as their
-// Unicode glyphs in 16 × 16 colours and ncurses sends only what changed; keys are read as code
-// points with ncurses' key decoding off and go through our own decoder.
+// The terminal backend: the only file that includes curses. Cells are written as their Unicode
+// glyphs in 16 × 16 colours, by our own writer on ANSI terminals and by ncurses elsewhere; keys
+// are read in bulk from the terminal, as UTF-8, and go through our own decoder.
 #include "platform/terminal_backend.hpp"
 
 #define NCURSES_NOMACROS 1
@@ -9,6 +9,7 @@
 #include <term.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -35,6 +36,10 @@ namespace platform {
 namespace {
 
 struct termios g_savedTermios;   // the tty settings found at start
+volatile std::sig_atomic_t g_resized = 0;   // the terminal's size changed (SIGWINCH)
+struct sigaction g_oldWinch {};
+
+void OnResize(int) { g_resized = 1; }
 
 // ---- Terminal strings ----
 constexpr std::string_view MouseOn = "\x1b[?1000h\x1b[?1006h";
@@ -142,8 +147,8 @@ struct TerminalBackend::Impl {
   void Resized();
   // Back from a stop: the terminal shows the shell's screen, so everything is drawn again.
   void Resume();
-  // Feeds one result of wget_wch; false when nothing was read.
-  bool Take(int result, wint_t wc);
+  // After a size change: curses learns the new size and the screen is drawn again.
+  void CheckResize();
   // Reads what the terminal has sent, up to a buffer at a time, waiting at most timeoutMs for
   // it; false when nothing came. Keys arriving together (a paste, typeahead) then cost one read
   // instead of one per byte.
@@ -319,18 +324,15 @@ void TerminalBackend::Impl::Resume() {
   Paint(again);
 }
 
-bool TerminalBackend::Impl::Take(int result, wint_t wc) {
-  if (result == ERR) return false;
-  if (result == KEY_CODE_YES) {
-    if (wc == KEY_RESIZE) {
-      Resized();
-      ScreenState again = shown;
-      Paint(again);
-    }
-    return true;
-  }
-  decoder.Feed(static_cast<char32_t>(wc), SteadyMs());
-  return true;
+void TerminalBackend::Impl::CheckResize() {
+  if (!g_resized) return;
+  g_resized = 0;
+  struct winsize size {};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    resizeterm(size.ws_row, size.ws_col);
+  Resized();
+  ScreenState again = shown;
+  Paint(again);
 }
 
 bool TerminalBackend::Impl::Slurp(int timeoutMs) {
@@ -388,6 +390,7 @@ void TerminalBackend::Impl::Close() {
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTermios);
   ClearTerminalStrings();
   RemoveSignalHandlers();
+  ::sigaction(SIGWINCH, &g_oldWinch, nullptr);
 }
 
 std::unique_ptr<TerminalBackend> TerminalBackend::Open() {
@@ -415,10 +418,18 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open() {
   tcgetattr(STDIN_FILENO, &g_savedTermios);
   ClearTerminationSignal();
   InstallSignalHandlers();   // before newterm, so that ncurses leaves these signals to us
+  // Size changes too: keys are read without curses, so curses would never see its own flag.
+  struct sigaction winch {};
+  winch.sa_handler = OnResize;
+  sigemptyset(&winch.sa_mask);
+  winch.sa_flags = SA_RESTART;
+  ::sigaction(SIGWINCH, &winch, &g_oldWinch);
+  g_resized = 0;
 
   impl->term = newterm(nullptr, stdout, stdin);
   if (!impl->term) {
     RemoveSignalHandlers();
+    ::sigaction(SIGWINCH, &g_oldWinch, nullptr);
     throw TerminalError("Unbekannter Terminaltyp TERM=" + term + ".");
   }
   if (Capability("cup").empty()) {
@@ -426,6 +437,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open() {
     delscreen(impl->term);
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTermios);
     RemoveSignalHandlers();
+    ::sigaction(SIGWINCH, &g_oldWinch, nullptr);
     throw TerminalError("Das Terminal (TERM=" + term + ") kann den Cursor nicht setzen.");
   }
   raw();
@@ -573,28 +585,17 @@ std::optional<KeyEvent> TerminalBackend::ReadKey(int timeoutMs) {
     if (t.decoder.HasEvent()) return t.decoder.Pop();
     if (const int sig = TerminationSignal()) throw TerminationRequest(sig);
     if (TakeResumed()) t.Resume();
+    t.CheckResize();
     std::int64_t now = SteadyMs();
     std::int64_t wait = timeoutMs < 0 ? ReadSliceMs : std::max<std::int64_t>(0, start + timeoutMs - now);
     if (auto deadline = t.decoder.Deadline()) wait = std::min(wait, std::max<std::int64_t>(0, *deadline - now));
     wait = std::min<std::int64_t>(wait, ReadSliceMs);
-    wint_t wc = 0;
     std::int64_t before = SteadyMs();
-    int result = ERR;
-    bool got = false;
-    if (t.utf8Need > 0) {   // the rest of a character: curses would not know its start
-      got = t.Slurp(static_cast<int>(wait));
-      result = got ? OK : ERR;
-    } else {
-      // curses waits, and turns a window size change into KEY_RESIZE; what follows the first
-      // character is read in bulk.
-      wtimeout(stdscr, static_cast<int>(wait));
-      result = wget_wch(stdscr, &wc);
-      got = t.Take(result, wc);
-      if (got && result != KEY_CODE_YES) t.Slurp(0);
-    }
+    const bool got = t.Slurp(static_cast<int>(wait));
+    if (!got && g_resized) continue;   // the wait ended for a size change
     // A read that keeps failing at once means the terminal is gone (end of input): end as on SIGHUP
     // rather than spin.
-    bool early = result == ERR && wait >= LossCheckMinWaitMs && SteadyMs() - before < wait / 2;
+    bool early = !got && wait >= LossCheckMinWaitMs && SteadyMs() - before < wait / 2;
     t.earlyErrors = early ? t.earlyErrors + 1 : 0;
     if (t.earlyErrors > MaxEarlyErrors) {
       RequestTermination(SIGHUP);
@@ -618,11 +619,7 @@ bool TerminalBackend::KeyWaiting() {
 }
 
 void TerminalBackend::FlushKeys() {
-  flushinp();
-  wtimeout(stdscr, 0);
-  wint_t wc = 0;
-  while (wget_wch(stdscr, &wc) != ERR) {
-  }
+  flushinp();   // drops what the terminal has queued
   impl_->decoder.Reset();
   impl_->utf8Need = 0;
 }
