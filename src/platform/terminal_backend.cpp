@@ -380,9 +380,14 @@ void TerminalBackend::Impl::Close() {
   if (!linuxConsole) off += CursorStyleDefault;
   Send(off);
   curs_set(1);
+  if (writer) WriteOut(Capability("sgr0"));   // curses does not know the colours the writer left
   if (Capability("rmcup").empty()) {   // no alternate screen (Linux console): leave a clean screen
-    werase(stdscr);
-    wrefresh(stdscr);
+    if (writer) {
+      WriteOut(Capability("clear"));
+    } else {
+      werase(stdscr);
+      wrefresh(stdscr);
+    }
   }
   endwin();
   delscreen(term);
