@@ -153,9 +153,6 @@ struct TerminalBackend::Impl {
   // it; false when nothing came. Keys arriving together (a paste, typeahead) then cost one read
   // instead of one per byte.
   bool Slurp(int timeoutMs);
-  void TakeBytes(const unsigned char* bytes, std::size_t count, std::int64_t nowMs);
-  int utf8Need = 0;             // continuation bytes still missing of a character read in part
-  char32_t utf8Partial = 0;
   void Close();
 };
 
@@ -338,40 +335,11 @@ void TerminalBackend::Impl::CheckResize() {
 bool TerminalBackend::Impl::Slurp(int timeoutMs) {
   struct pollfd in {STDIN_FILENO, POLLIN, 0};
   if (::poll(&in, 1, timeoutMs) <= 0 || !(in.revents & POLLIN)) return false;
-  std::array<unsigned char, 4096> bytes;
+  std::array<char, 4096> bytes;
   const ssize_t n = ::read(STDIN_FILENO, bytes.data(), bytes.size());
   if (n <= 0) return false;
-  TakeBytes(bytes.data(), static_cast<std::size_t>(n), SteadyMs());
+  decoder.FeedBytes(std::string_view(bytes.data(), static_cast<std::size_t>(n)), SteadyMs());
   return true;
-}
-
-void TerminalBackend::Impl::TakeBytes(const unsigned char* bytes, std::size_t count, std::int64_t nowMs) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const unsigned char b = bytes[i];
-    if (utf8Need > 0) {
-      if ((b & 0xC0) == 0x80) {
-        utf8Partial = utf8Partial << 6 | (b & 0x3F);
-        if (--utf8Need == 0) decoder.Feed(utf8Partial, nowMs);
-        continue;
-      }
-      utf8Need = 0;   // cut off: a bad character, and this byte starts afresh
-      decoder.Feed(U'\uFFFD', nowMs);
-    }
-    if (b < 0x80) {
-      decoder.Feed(b, nowMs);
-    } else if ((b & 0xE0) == 0xC0) {
-      utf8Partial = b & 0x1F;
-      utf8Need = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-      utf8Partial = b & 0x0F;
-      utf8Need = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-      utf8Partial = b & 0x07;
-      utf8Need = 3;
-    } else {
-      decoder.Feed(U'\uFFFD', nowMs);
-    }
-  }
 }
 
 void TerminalBackend::Impl::Close() {
@@ -620,13 +588,12 @@ bool TerminalBackend::KeyWaiting() {
   while (t.Slurp(0)) {
     if (t.decoder.HasEvent() || t.decoder.Pending()) return true;
   }
-  return t.utf8Need > 0;
+  return t.decoder.PartialCharacter();
 }
 
 void TerminalBackend::FlushKeys() {
   flushinp();   // drops what the terminal has queued
   impl_->decoder.Reset();
-  impl_->utf8Need = 0;
 }
 
 void TerminalBackend::Beep() {
