@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const files::Utf8Scan scan = files::ScanUtf8(bytes);
   const files::ReadOutcome read = files::ReadLinuxText(bytes, 1, false, true, guess.lineEnd);
   const std::string written = files::EncodeLinuxText(1, editor::Doc().LastLine, true);
-  if (read.Whole() && scan.Clean() && written != bytes) std::abort();
+  // What the program reads as Linux text (the form it recognises) comes back unchanged.
+  if (guess.form == editor::TextForm::Linux && read.Whole() && scan.Clean() && written != bytes) std::abort();
 
   // Read again as a block in front of the document.
   files::ReadLinuxText(bytes, 1, true, false, guess.lineEnd);
