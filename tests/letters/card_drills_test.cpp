@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -195,6 +196,30 @@ TEST_F(CardDrillTest, AFullDiskDuringTheCardFormsWritesKeepsEveryCardAndMark) {
   }
 }
 
+
+// An import that runs out of room part-way through the cards ends in the engine's failure report
+// and leaves no file behind; the same import goes through once there is room.
+TEST_F(CardDrillTest, AFullDiskDuringImportLeavesNoFile) {
+  const std::string csv = dir.Path("in.csv");
+  {
+    std::ofstream out(csv, std::ios::binary);
+    out << "MatchCode,Name,Markierung\n";
+    for (int n = 1; n <= 40; ++n) out << cardtest::NumberKey(n) << ",Name " << n << (n % 3 ? ",\n" : ",*\n");
+  }
+  for (const rlim_t limit : {rlim_t{2000}, rlim_t{20000}}) {
+    SCOPED_TRACE(limit);
+    std::uint16_t status = 0;
+    {
+      const DiskFull full(limit);
+      status = cardtest::FailStatus([&] { Run({"import", base, csv}); });
+    }
+    EXPECT_EQ(status, letters::StatusWriteFailed);
+    for (const char* ext : {".DAT", ".ADR", ".TAG"}) EXPECT_FALSE(std::filesystem::exists(base + ext)) << ext;
+    letters::EngineInit();
+  }
+  ASSERT_EQ(Run({"import", base, csv}).code, 0);
+  EXPECT_EQ(Check(), std::vector<std::string>{});
+}
 
 // A card file that may not be written: marking is refused with a message, and nothing changes.
 TEST_F(CardDrillTest, AReadOnlyCardFileIsNotChanged) {
