@@ -88,6 +88,7 @@ void ToggleClock() {
 void LoadPrinter() {
   if (!slots.ChoosePrinter) return NotAvailable();
   print::PrintNames().PrinterName = slots.ChoosePrinter().substr(0, print::MaxPrinterNameLen);
+  if (editor::Ed().ShowPage) RedrawTextRows();   // the new driver's page length moves the shading
 }
 
 void PrinterCodes() {

@@ -2,6 +2,8 @@
 // the buffered output with its off-line state.
 #include "platform/printer_port.hpp"
 
+#include "platform/signals.hpp"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -184,21 +187,50 @@ bool PrinterPort::CommandEnded() {
   return true;
 }
 
+// The command's wait status. A command that has not ended long after its input was closed hangs:
+// it is stopped (TERM, then KILL), so a print job can never freeze the program. A termination
+// signal for the program ends the wait at once.
+int PrinterPort::AwaitCommand() {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + commandWait_;
+  int status = 0;
+  for (;;) {
+    const pid_t r = ::waitpid(child_, &status, WNOHANG);
+    if (r == child_) return status;
+    if (r < 0 && errno != EINTR) return -1;
+    if (Clock::now() >= deadline || TerminationSignal() != 0) break;
+    ::usleep(10000);
+  }
+  ::kill(child_, SIGTERM);
+  const auto grace = Clock::now() + std::chrono::seconds(1);
+  while (::waitpid(child_, &status, WNOHANG) != child_) {
+    if (Clock::now() >= grace) {
+      ::kill(child_, SIGKILL);
+      while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+      }
+      break;
+    }
+    ::usleep(10000);
+  }
+  return TimedOut;
+}
+
 bool PrinterPort::FinishCommand() {
   CloseFd();
   bool ok = true;
+  bool hung = false;
   if (child_ >= 0) {
-    int status = 0;
-    while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = AwaitCommand();
     child_ = -1;
-    lastExitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    lastExitCode_ = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     ok = lastExitCode_ == 0;
+    hung = status == TimedOut;
+    if (hung) lastErrorText_ = destination_.Argv[0] + ": endet nicht und wurde abgebrochen";
   }
   if (errFd_ >= 0) {
     char text[MaxErrorText + 1] = {};
     const ssize_t n = ::pread(errFd_, text, MaxErrorText, 0);
-    if (!ok && n > 0) {
+    if (!ok && !hung && n > 0) {
       std::string line(text, static_cast<std::size_t>(n));
       lastErrorText_ = line.substr(0, line.find('\n'));
     }

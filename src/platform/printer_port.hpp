@@ -4,6 +4,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -84,6 +85,8 @@ class PrinterPort {
 
   // What went wrong last (for messages): the command's exit code (or -1), its first error line.
   int LastExitCode() const { return lastExitCode_; }
+  // How long a command may run on after its input was closed before it counts as hung.
+  void SetCommandWait(std::chrono::milliseconds wait) { commandWait_ = wait; }
   const std::string& LastErrorText() const { return lastErrorText_; }
 
  private:
@@ -91,6 +94,8 @@ class PrinterPort {
   bool StartCommand();
   // Waits for the command after its input was closed; false when it failed.
   bool FinishCommand();
+  static constexpr int TimedOut = -2;
+  int AwaitCommand();
   bool CommandEnded();
   void CloseFd();
 
@@ -104,6 +109,7 @@ class PrinterPort {
   std::string buffer_;       // bytes not yet written
   int lastExitCode_ = 0;
   std::string lastErrorText_;
+  std::chrono::milliseconds commandWait_{30000};
 };
 
 // Ignores SIGPIPE for the whole program, so that a command that stops reading never ends it

@@ -402,7 +402,11 @@ std::string FormatReal(double value, int intDigits, int decimals) {
   decimals = std::clamp(decimals, 0, 20);
   const int width = std::clamp(intDigits + decimals + (decimals > 0 ? 1 : 0), 0, 60);
   char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, std::fabs(value));
+  // Halves round away from zero, as on a receipt (printf would make 12.5 DM into 12 DM).
+  const double scale = std::pow(10.0, decimals);
+  double magnitude = std::fabs(value);
+  if (magnitude * scale < 1e15) magnitude = std::round(magnitude * scale) / scale;
+  std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, magnitude);
   std::string digits = buffer;
   std::replace(digits.begin(), digits.end(), '.', DecimalComma);
   const bool nonZero = digits.find_first_of("123456789") != std::string::npos;

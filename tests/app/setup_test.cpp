@@ -12,6 +12,7 @@
 #include "editor/editor_state.hpp"
 #include "editor/line_store.hpp"
 #include "editor/page_layout.hpp"
+#include "editor/screen_view.hpp"
 #include "letters/card_file.hpp"
 #include "platform/codepage.hpp"
 #include "platform/window_kit.hpp"
@@ -217,6 +218,25 @@ TEST_F(SetupTest, PrinterItemsUseTheirSlots) {
   DispatchMenuItem(MenuSetup, SetupPrinterCodes);
   EXPECT_EQ(edits, 1);
   EXPECT_TRUE(backend.ScriptDone());
+}
+
+// A driver with another page length moves the shaded page boundary on the screen at once.
+TEST_F(SetupTest, LoadingAPrinterRedrawsThePageShading) {
+  for (int n = 1; n <= 20; ++n) editor::StoreLine(n, "Zeile " + std::to_string(n));
+  editor::Ed().ShowPage = true;
+  editor::SetPaper(72, 0);
+  editor::RedrawText();
+  const int eleventh = editor::FirstTextRow + 10;
+  const platform::Attr plain = support::AttrAt(1, editor::FirstTextRow);
+  ASSERT_EQ(support::AttrAt(1, eleventh), plain);
+
+  SetupSlots().ChoosePrinter = [] {
+    editor::SetPaper(10, 0);   // what loading a driver of ten lines per page does
+    return std::string("KURZ");
+  };
+  DispatchMenuItem(MenuSetup, SetupLoadPrinter);
+  EXPECT_NE(support::AttrAt(1, eleventh), plain);
+  EXPECT_EQ(support::AttrAt(1, editor::FirstTextRow + 9), plain);
 }
 
 TEST_F(SetupTest, TheMenuStaysOpenWithTheNewCheckMark) {

@@ -127,4 +127,14 @@ TEST_F(PrinterPortTest, CommandThatDiesMidJobTurnsOffLineWithoutEndingTheProgram
   EXPECT_FALSE(port.EndJob());
 }
 
+// A command that never ends after its input was closed is stopped, and the job counts as failed.
+TEST_F(PrinterPortTest, CommandThatHangsIsStoppedAndReported) {
+  PrinterPort port;
+  port.SetCommandWait(std::chrono::milliseconds(200));
+  port.Open(platform::ParseDestination("|sh -c 'exec sleep 1000'"));
+  port.Write("x\r\n");
+  EXPECT_FALSE(port.EndJob());
+  EXPECT_NE(port.LastErrorText().find("endet nicht"), std::string::npos) << port.LastErrorText();
+}
+
 }  // namespace

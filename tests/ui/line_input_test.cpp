@@ -256,6 +256,7 @@ TEST(FormatRealTest, SignThenRightAlignedWithDecimalComma) {
   const Case cases[] = {
       {-3.5, 4, 2, "-   3,50"}, {3.5, 4, 2, "    3,50"}, {12.345, 3, 1, "  12,3"},
       {7, 3, 0, "   7"},       {-0.001, 1, 2, " 0,00"},   {123456, 2, 0, " 123456"},
+      {12.5, 4, 0, "   13"},     {-2.5, 4, 0, "-   3"},   {0.125, 1, 2, " 0,13"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatReal(c.value, c.intDigits, c.decimals), c.text) << c.value;
 }
