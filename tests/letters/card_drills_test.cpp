@@ -28,8 +28,8 @@ namespace {
 using letters::AddressField;
 using letters::AddressRecord;
 
-// Files may not grow past their size now (as on a full disk); SIGXFSZ ignored, so that a write
-// past the limit fails with EFBIG instead of ending the process.
+// No file may grow past the given size (as on a full disk); SIGXFSZ is ignored, so that a write
+// past it fails with EFBIG instead of ending the process.
 class DiskFull {
  public:
   explicit DiskFull(rlim_t bytes) {
@@ -111,12 +111,6 @@ class CardDrillTest : public cardtest::EngineTest {
   }
   std::string List() const { return Run({"list", base}).out; }
   std::vector<std::string> Check() const { return letters::kartei::CheckCardFile(base); }
-  rlim_t Largest() const {
-    rlim_t largest = 0;
-    for (const char* ext : {".DAT", ".ADR", ".TAG"})
-      largest = std::max<rlim_t>(largest, std::filesystem::file_size(base + ext));
-    return largest;
-  }
   void Open() {
     letters::Cards().DataFileName = base;
     letters::CardFileOpen();
