@@ -13,6 +13,20 @@
 #include "files/utf8_text.hpp"
 #include "platform/heap_budget.hpp"
 
+namespace {
+
+bool OneLineEnd(std::string_view bytes) {
+  std::string_view first;
+  for (const files::FileLine& line : files::SplitLinuxLines(bytes)) {
+    if (line.end.empty()) continue;
+    if (first.empty()) first = line.end;
+    if (line.end != first) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {
     platform::HeapSetBudget(platform::DefaultHeapBudget);
@@ -28,8 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const files::Utf8Scan scan = files::ScanUtf8(bytes);
   const files::ReadOutcome read = files::ReadLinuxText(bytes, 1, false, true, guess.lineEnd);
   const std::string written = files::EncodeLinuxText(1, editor::Doc().LastLine, true);
-  // What the program reads as Linux text (the form it recognises) comes back unchanged.
-  if (guess.form == editor::TextForm::Linux && read.Whole() && scan.Clean() && written != bytes) std::abort();
+  // What the program reads as Linux text (the form it recognises) comes back unchanged, when all
+  // its lines end alike (in a file of mixed line ends, an empty line takes the usual one).
+  if (guess.form == editor::TextForm::Linux && read.Whole() && scan.Clean() && OneLineEnd(bytes) && written != bytes)
+    std::abort();
 
   // Read again as a block in front of the document.
   files::ReadLinuxText(bytes, 1, true, false, guess.lineEnd);
