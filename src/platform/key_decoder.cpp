@@ -114,6 +114,7 @@ KeyEvent KeyDecoder::Pop() {
 
 void KeyDecoder::Reset() {
   events_.clear();
+  utf8Need_ = 0;
   state_ = State::Ground;
   altPrefix_ = false;
   params_.clear();
@@ -132,6 +133,41 @@ void KeyDecoder::Tick(std::int64_t nowMs) {
 
 void KeyDecoder::Settle() {
   if (state_ != State::Ground) Expire();
+}
+
+void KeyDecoder::FeedBytes(std::string_view bytes, std::int64_t nowMs) {
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (utf8Need_ > 0) {
+      if ((b & 0xC0) == 0x80) {
+        utf8Partial_ = utf8Partial_ << 6 | (b & 0x3F);
+        if (--utf8Need_ > 0) continue;
+        const char32_t cp = utf8Partial_;
+        const bool bad = cp < utf8Least_ || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF);
+        Feed(bad ? U'\uFFFD' : cp, nowMs);
+        continue;
+      }
+      utf8Need_ = 0;   // cut off: a bad character, and this byte starts afresh
+      Feed(U'\uFFFD', nowMs);
+    }
+    if (b < 0x80) {
+      Feed(b, nowMs);
+    } else if ((b & 0xE0) == 0xC0) {
+      utf8Partial_ = b & 0x1F;
+      utf8Need_ = 1;
+      utf8Least_ = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+      utf8Partial_ = b & 0x0F;
+      utf8Need_ = 2;
+      utf8Least_ = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+      utf8Partial_ = b & 0x07;
+      utf8Need_ = 3;
+      utf8Least_ = 0x10000;
+    } else {
+      Feed(U'\uFFFD', nowMs);
+    }
+  }
 }
 
 void KeyDecoder::Feed(char32_t cp, std::int64_t nowMs) {

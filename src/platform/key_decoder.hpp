@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/keys.hpp"
 
@@ -24,6 +25,10 @@ class KeyDecoder {
 
   // One code point received at nowMs (monotonic milliseconds).
   void Feed(char32_t codePoint, std::int64_t nowMs);
+  // Bytes as the terminal sends them (UTF-8), read at nowMs. A character cut off at the end of a
+  // read waits for its rest; malformed UTF-8 arrives as U+FFFD.
+  void FeedBytes(std::string_view bytes, std::int64_t nowMs);
+  bool PartialCharacter() const { return utf8Need_ > 0; }
   // Time has passed without input: settles an Esc or a cut-off sequence whose deadline is over.
   void Tick(std::int64_t nowMs);
   // Settles whatever is pending at once, as if its deadline had passed.
@@ -59,6 +64,9 @@ class KeyDecoder {
   std::int64_t now_ = 0;
   std::int64_t deadline_ = 0;
   std::deque<KeyEvent> events_;
+  int utf8Need_ = 0;            // continuation bytes still to come of a character in part
+  char32_t utf8Partial_ = 0;
+  char32_t utf8Least_ = 0;      // the least code point its length may carry (no overlong forms)
 };
 
 }  // namespace platform

@@ -1,6 +1,6 @@
-// The ncursesw terminal backend: the only file that includes curses. Cells are written as their
-// Unicode glyphs in 16 × 16 colours and ncurses sends only what changed; keys are read as code
-// points with ncurses' key decoding off and go through our own decoder.
+// The terminal backend: the only file that includes curses. Cells are written as their Unicode
+// glyphs in 16 × 16 colours, by our own writer on ANSI terminals and by ncurses elsewhere; keys
+// are read in bulk from the terminal, as UTF-8, and go through our own decoder.
 #include "platform/terminal_backend.hpp"
 
 #define NCURSES_NOMACROS 1
@@ -8,6 +8,8 @@
 #include <curses.h>
 #include <term.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,20 +19,27 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/codepage.hpp"
 #include "platform/key_decoder.hpp"
 #include "platform/signals.hpp"
+#include "platform/terminal_writer.hpp"
 
 namespace platform {
 
 namespace {
 
 struct termios g_savedTermios;   // the tty settings found at start
+volatile std::sig_atomic_t g_resized = 0;   // the terminal's size changed (SIGWINCH)
+struct sigaction g_oldWinch {};
+
+void OnResize(int) { g_resized = 1; }
 
 // ---- Terminal strings ----
 constexpr std::string_view MouseOn = "\x1b[?1000h\x1b[?1006h";
@@ -55,6 +64,16 @@ void Send(std::string_view text) {
   std::fflush(stdout);
 }
 
+// Writes all of it, however the terminal takes it.
+void WriteOut(std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
 bool EnvSet(const char* name) {
   const char* v = std::getenv(name);
   return v != nullptr && *v != '\0';
@@ -76,6 +95,10 @@ constexpr std::uint32_t CellCacheBright = 1u << 30;
 constexpr int ReadSliceMs = 250;   // longest blocking read, so the quit flag is seen in time
 constexpr int LossCheckMinWaitMs = 20;
 constexpr int MaxEarlyErrors = 50;
+// curses ends every update by going back to pair 0 with no attributes, which costs ~26 bytes
+// unless pair 0 already shows the colours last drawn. Pair 0 follows the colour most updates end
+// in, once it leads the vote by this much (each move repaints the screen once).
+constexpr int RestingPairVotes = 24;
 
 }  // namespace
 
@@ -83,6 +106,10 @@ struct TerminalBackend::Impl {
   SCREEN* term = nullptr;        // the curses screen of the terminal
   ColourMode colours = ColourMode::Mono;
   bool xorPairs = false;        // pair = attribute XOR 7 (too few pairs for 1 + attribute)
+  int restingIndex = -1;        // the colour index that pair 0 shows (-1: the terminal's default)
+  int restingCandidate = -1;    // the colour most updates end in lately, and its lead in votes
+  int restingVotes = 0;
+  int lastDrawnAttr = -1;       // the attribute of the last cell the last Draw handed to curses
   bool linuxConsole = false;
   bool xterm = false;
   KeyDecoder decoder;
@@ -98,19 +125,34 @@ struct TerminalBackend::Impl {
     cchar_t value{};
   };
   std::array<CachedCell, 512> cellCache{};   // converted cells; the colour mode never changes
+  // Our own output for terminals that take ANSI sequences and 16 colours; otherwise curses draws.
+  std::optional<TerminalWriter> writer;
+  std::string out;              // the bytes of one paint (kept for its capacity)
+  std::string hideCursor, showCursor, bellCode;
 
   explicit Impl(KeyDecoderOptions options) : decoder(options) {}
 
   void SetupColours();
   int PairOf(int attr) const;   // the colour pair of a PC attribute
+  int ColourIndex(int attr) const;
   void Draw(const ScreenState& screen);
+  // Notes the colour an update ends in; may move pair 0 to it (then the screen is drawn anew).
+  void FollowResting(int lastAttr);
   const cchar_t& CursesCell(Cell cell, bool bright);
   void ApplyCursor(const ScreenState& screen);
+  void SetupWriter();
+  // Shows the screen: through the writer, or through curses.
+  void Paint(const ScreenState& screen);
+  void WriterPaint(const ScreenState& screen);
   void Resized();
   // Back from a stop: the terminal shows the shell's screen, so everything is drawn again.
   void Resume();
-  // Feeds one result of wget_wch; false when nothing was read.
-  bool Take(int result, wint_t wc);
+  // After a size change: curses learns the new size and the screen is drawn again.
+  void CheckResize();
+  // Reads what the terminal has sent, up to a buffer at a time, waiting at most timeoutMs for
+  // it; false when nothing came. Keys arriving together (a paste, typeahead) then cost one read
+  // instead of one per byte.
+  bool Slurp(int timeoutMs);
   void Close();
 };
 
@@ -144,9 +186,45 @@ void TerminalBackend::Impl::SetupColours() {
   }
 }
 
+int TerminalBackend::Impl::ColourIndex(int attr) const {
+  return colours == ColourMode::Eight ? ((attr >> 4) & 7) * 8 + (attr & 7) : attr;
+}
+
 int TerminalBackend::Impl::PairOf(int attr) const {
-  int index = colours == ColourMode::Eight ? ((attr >> 4) & 7) * 8 + (attr & 7) : attr;
-  return xorPairs ? index ^ 0x07 : 1 + index;
+  int index = ColourIndex(attr);
+  if (xorPairs) return index ^ 0x07;
+  return index == restingIndex ? 0 : 1 + index;
+}
+
+void TerminalBackend::Impl::FollowResting(int lastAttr) {
+  if (colours == ColourMode::Mono || xorPairs) return;
+  if (colours == ColourMode::Eight && (lastAttr & 0x08)) return;   // bold: curses resets it anyway
+  int index = ColourIndex(lastAttr);
+  // A running majority vote: the colour pair 0 shows counts against every other colour.
+  if (index == restingCandidate) {
+    ++restingVotes;
+  } else if (restingVotes > 0) {
+    --restingVotes;
+  } else if (index != restingIndex) {
+    restingCandidate = index;
+    restingVotes = 1;
+  }
+  if (restingVotes < RestingPairVotes) return;
+  int mask = colours == ColourMode::Sixteen ? 15 : 7;
+  int fore = colours == ColourMode::Sixteen ? index & 15 : index & 7;
+  int back = colours == ColourMode::Sixteen ? index >> 4 : index >> 3;
+  if (assume_default_colors(CursesColour(fore & mask), CursesColour(back & mask)) == ERR) {
+    restingCandidate = -1;   // the terminal cannot recolour pair 0: leave it where it is
+    restingVotes = 0;
+    return;
+  }
+  restingIndex = index;
+  restingCandidate = -1;
+  restingVotes = 0;
+  for (auto& slot : cellCache) slot.key = 0;
+  // Cells drawn in the old pair 0 show other colours than curses now believes: draw all again.
+  clearok(curscr, TRUE);
+  shownValid = false;
 }
 
 // Hands curses the cells that changed since the last Present: per row only the span from the
@@ -156,6 +234,7 @@ void TerminalBackend::Impl::Draw(const ScreenState& screen) {
   int cols = std::min(ScreenCols, COLS);
   const bool sameColours = shownValid && screen.brightBackgrounds == shown.brightBackgrounds;
   std::array<cchar_t, ScreenCols + 1> line;   // only the spans handed to curses are filled
+  lastDrawnAttr = -1;
   for (int r = 0; r < rows; ++r) {
     const auto& now = screen.cells[r];
     int first = 0, last = cols - 1;
@@ -166,6 +245,7 @@ void TerminalBackend::Impl::Draw(const ScreenState& screen) {
       while (last > first && now[last] == before[last]) --last;
     }
     for (int c = first; c <= last; ++c) line[c] = CursesCell(now[c], screen.brightBackgrounds);
+    lastDrawnAttr = screen.brightBackgrounds ? now[last].attr : now[last].attr & 0x7F;
     mvwadd_wchnstr(stdscr, r, first, line.data() + first, last - first + 1);
   }
 }
@@ -217,6 +297,15 @@ void TerminalBackend::Impl::ApplyCursor(const ScreenState& screen) {
 }
 
 void TerminalBackend::Impl::Resized() {
+  if (writer) {
+    // curses redraws a touched stdscr at its next read: let it do that now, then draw over it.
+    wnoutrefresh(stdscr);
+    doupdate();
+    writer->Forget();
+    shownValid = false;
+    shapeKnown = false;
+    return;
+  }
   werase(stdscr);
   clearok(curscr, TRUE);
   shownValid = false;
@@ -227,28 +316,29 @@ void TerminalBackend::Impl::Resume() {
   // The cursor was shown for the shell: make curses send its state again.
   curs_set(shownShape == CursorShape::Hidden ? 1 : 0);
   Resized();
-  ScreenState again = shown;
-  Draw(again);
-  ApplyCursor(again);
-  wnoutrefresh(stdscr);
-  doupdate();
   sentStyle = CursorShape::Hidden;
+  ScreenState again = shown;
+  Paint(again);
 }
 
-bool TerminalBackend::Impl::Take(int result, wint_t wc) {
-  if (result == ERR) return false;
-  if (result == KEY_CODE_YES) {
-    if (wc == KEY_RESIZE) {
-      Resized();
-      ScreenState again = shown;
-      Draw(again);
-      ApplyCursor(again);
-      wnoutrefresh(stdscr);
-      doupdate();
-    }
-    return true;
-  }
-  decoder.Feed(static_cast<char32_t>(wc), SteadyMs());
+void TerminalBackend::Impl::CheckResize() {
+  if (!g_resized) return;
+  g_resized = 0;
+  struct winsize size {};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    resizeterm(size.ws_row, size.ws_col);
+  Resized();
+  ScreenState again = shown;
+  Paint(again);
+}
+
+bool TerminalBackend::Impl::Slurp(int timeoutMs) {
+  struct pollfd in {STDIN_FILENO, POLLIN, 0};
+  if (::poll(&in, 1, timeoutMs) <= 0 || !(in.revents & POLLIN)) return false;
+  std::array<char, 4096> bytes;
+  const ssize_t n = ::read(STDIN_FILENO, bytes.data(), bytes.size());
+  if (n <= 0) return false;
+  decoder.FeedBytes(std::string_view(bytes.data(), static_cast<std::size_t>(n)), SteadyMs());
   return true;
 }
 
@@ -258,9 +348,14 @@ void TerminalBackend::Impl::Close() {
   if (!linuxConsole) off += CursorStyleDefault;
   Send(off);
   curs_set(1);
+  if (writer) WriteOut(Capability("sgr0"));   // curses does not know the colours the writer left
   if (Capability("rmcup").empty()) {   // no alternate screen (Linux console): leave a clean screen
-    werase(stdscr);
-    wrefresh(stdscr);
+    if (writer) {
+      WriteOut(Capability("clear"));
+    } else {
+      werase(stdscr);
+      wrefresh(stdscr);
+    }
   }
   endwin();
   delscreen(term);
@@ -268,6 +363,7 @@ void TerminalBackend::Impl::Close() {
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTermios);
   ClearTerminalStrings();
   RemoveSignalHandlers();
+  ::sigaction(SIGWINCH, &g_oldWinch, nullptr);
 }
 
 std::unique_ptr<TerminalBackend> TerminalBackend::Open() {
@@ -295,10 +391,18 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open() {
   tcgetattr(STDIN_FILENO, &g_savedTermios);
   ClearTerminationSignal();
   InstallSignalHandlers();   // before newterm, so that ncurses leaves these signals to us
+  // Size changes too: keys are read without curses, so curses would never see its own flag.
+  struct sigaction winch {};
+  winch.sa_handler = OnResize;
+  sigemptyset(&winch.sa_mask);
+  winch.sa_flags = SA_RESTART;
+  ::sigaction(SIGWINCH, &winch, &g_oldWinch);
+  g_resized = 0;
 
   impl->term = newterm(nullptr, stdout, stdin);
   if (!impl->term) {
     RemoveSignalHandlers();
+    ::sigaction(SIGWINCH, &g_oldWinch, nullptr);
     throw TerminalError("Unbekannter Terminaltyp TERM=" + term + ".");
   }
   if (Capability("cup").empty()) {
@@ -306,6 +410,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open() {
     delscreen(impl->term);
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTermios);
     RemoveSignalHandlers();
+    ::sigaction(SIGWINCH, &g_oldWinch, nullptr);
     throw TerminalError("Das Terminal (TERM=" + term + ") kann den Cursor nicht setzen.");
   }
   raw();
@@ -315,10 +420,15 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open() {
   intrflush(stdscr, FALSE);
   curs_set(0);
   impl->SetupColours();
+  impl->SetupWriter();
 
   std::string on(MouseOn);
   if (impl->xterm) on += MetaEscSaveOn;
   Send(on);
+  if (impl->writer) {
+    wnoutrefresh(stdscr);   // curses takes the screen (alternate screen, cleared) before the writer
+    doupdate();
+  }
 
   std::string reset(MouseOff);
   if (impl->xterm) reset += MetaEscRestore;
@@ -352,16 +462,93 @@ void TerminalBackend::Present(const ScreenState& screen) {
     t.shownLines = LINES;
     t.shownCols = COLS;
   }
-  t.Draw(screen);
-  t.ApplyCursor(screen);
-  wnoutrefresh(stdscr);
-  doupdate();
-  if (!t.linuxConsole && t.shownShape != CursorShape::Hidden && t.shownShape != t.sentStyle) {
-    Send(t.shownShape == CursorShape::Block ? CursorStyleBlock : CursorStyleUnderline);
-    t.sentStyle = t.shownShape;
+  t.Paint(screen);
+}
+
+void TerminalBackend::Impl::Paint(const ScreenState& screen) {
+  if (writer) {
+    WriterPaint(screen);
+  } else {
+    Draw(screen);
+    ApplyCursor(screen);
+    wnoutrefresh(stdscr);
+    doupdate();
+    if (lastDrawnAttr >= 0) FollowResting(lastDrawnAttr);
+    if (!linuxConsole && shownShape != CursorShape::Hidden && shownShape != sentStyle) {
+      Send(shownShape == CursorShape::Block ? CursorStyleBlock : CursorStyleUnderline);
+      sentStyle = shownShape;
+    }
   }
-  t.shown = screen;
-  t.shownValid = true;
+  if (&screen != &shown) shown = screen;
+  shownValid = true;
+}
+
+void TerminalBackend::Impl::WriterPaint(const ScreenState& screen) {
+  const int rows = std::min(screen.rows, LINES);
+  const int cols = std::min(ScreenCols, COLS);
+  const bool known = shownValid && screen.brightBackgrounds == shown.brightBackgrounds;
+  out.clear();
+  writer->Update(screen, known ? &shown : nullptr, rows, cols, COLS == ScreenCols, out);
+  const bool inside = screen.cursorRow >= 1 && screen.cursorRow <= rows && screen.cursorCol >= 1 &&
+                      screen.cursorCol <= cols;
+  const CursorShape shape = inside ? screen.cursorShape : CursorShape::Hidden;
+  if (inside) writer->MoveCursor(screen.cursorRow - 1, screen.cursorCol - 1, out);
+  if (!shapeKnown || shape != shownShape) {
+    out += shape == CursorShape::Hidden ? hideCursor : showCursor;
+    shapeKnown = true;
+    shownShape = shape;
+  }
+  if (shape != CursorShape::Hidden && shape != sentStyle) {
+    out += shape == CursorShape::Block ? CursorStyleBlock : CursorStyleUnderline;
+    sentStyle = shape;
+  }
+  WriteOut(out);
+}
+
+// The writer needs cursor addressing, 16 colours in pairs of their own, and a terminal that
+// does not scroll when the last cell of the screen is written.
+void TerminalBackend::Impl::SetupWriter() {
+  if (colours != ColourMode::Sixteen || xorPairs || linuxConsole || EnvSet("WORTMAL_CURSES_OUTPUT")) return;
+  const char* cup = tigetstr("cup");
+  const char* setaf = tigetstr("setaf");
+  const char* setab = tigetstr("setab");
+  auto usable = [](const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); };
+  if (!usable(cup) || !usable(setaf) || !usable(setab)) return;
+  if (tigetflag("am") == 1 && tigetflag("xenl") != 1) return;
+  hideCursor = Capability("civis");
+  showCursor = Capability("cnorm");
+  if (hideCursor.empty() || showCursor.empty()) return;
+  bellCode = Capability("bel");
+  TerminalCodes codes;
+  for (int i = 0; i < 16; ++i) {
+    codes.fore[i] = tiparm(setaf, CursesColour(i));
+    codes.back[i] = tiparm(setab, CursesColour(i));
+  }
+  const std::string clear = Capability("clear");
+  if (clear.empty()) return;
+  codes.clearScreen = Capability("sgr0");
+  codes.clearScreen += clear;
+  if (tigetflag("bce") == 1) codes.clearToLineEnd = Capability("el");
+  if (Capability("cub1") == "\b") codes.left.push_back('\b');
+  if (Capability("cr") == "\r" && Capability("cud1") == "\n") codes.nextLine = "\r\n";
+  const std::string cupForm = cup;
+  if (cupForm == "\x1b[%i%p1%d;%p2%dH") {
+    codes.moveTo = [](std::string& to, int row, int col) {
+      auto number = [&to](int n) {   // rows and columns stay below 1000
+        if (n >= 100) to += static_cast<char>('0' + n / 100);
+        if (n >= 10) to += static_cast<char>('0' + n / 10 % 10);
+        to += static_cast<char>('0' + n % 10);
+      };
+      to += "\x1b[";
+      number(row + 1);
+      to += ';';
+      number(col + 1);
+      to += 'H';
+    };
+  } else {
+    codes.moveTo = [cupForm](std::string& to, int row, int col) { to += tiparm(cupForm.c_str(), row, col); };
+  }
+  writer.emplace(std::move(codes));
 }
 
 std::optional<KeyEvent> TerminalBackend::ReadKey(int timeoutMs) {
@@ -371,23 +558,23 @@ std::optional<KeyEvent> TerminalBackend::ReadKey(int timeoutMs) {
     if (t.decoder.HasEvent()) return t.decoder.Pop();
     if (const int sig = TerminationSignal()) throw TerminationRequest(sig);
     if (TakeResumed()) t.Resume();
+    t.CheckResize();
     std::int64_t now = SteadyMs();
     std::int64_t wait = timeoutMs < 0 ? ReadSliceMs : std::max<std::int64_t>(0, start + timeoutMs - now);
     if (auto deadline = t.decoder.Deadline()) wait = std::min(wait, std::max<std::int64_t>(0, *deadline - now));
     wait = std::min<std::int64_t>(wait, ReadSliceMs);
-    wtimeout(stdscr, static_cast<int>(wait));
-    wint_t wc = 0;
     std::int64_t before = SteadyMs();
-    int result = wget_wch(stdscr, &wc);
+    const bool got = t.Slurp(static_cast<int>(wait));
+    if (!got && g_resized) continue;   // the wait ended for a size change
     // A read that keeps failing at once means the terminal is gone (end of input): end as on SIGHUP
     // rather than spin.
-    bool early = result == ERR && wait >= LossCheckMinWaitMs && SteadyMs() - before < wait / 2;
+    bool early = !got && wait >= LossCheckMinWaitMs && SteadyMs() - before < wait / 2;
     t.earlyErrors = early ? t.earlyErrors + 1 : 0;
     if (t.earlyErrors > MaxEarlyErrors) {
       RequestTermination(SIGHUP);
       throw TerminationRequest(SIGHUP);
     }
-    if (!t.Take(result, wc)) {
+    if (!got) {
       t.decoder.Tick(SteadyMs());
       if (t.decoder.HasEvent()) continue;
       if (timeoutMs >= 0 && SteadyMs() - start >= timeoutMs && !t.decoder.Pending()) return std::nullopt;
@@ -398,26 +585,21 @@ std::optional<KeyEvent> TerminalBackend::ReadKey(int timeoutMs) {
 bool TerminalBackend::KeyWaiting() {
   Impl& t = *impl_;
   if (t.decoder.HasEvent() || t.decoder.Pending()) return true;
-  wtimeout(stdscr, 0);
-  for (;;) {
-    // Two statements: wc must be read after wget_wch has filled it.
-    wint_t wc = 0;
-    const int result = wget_wch(stdscr, &wc);
-    if (!t.Take(result, wc)) return false;
+  while (t.Slurp(0)) {
     if (t.decoder.HasEvent() || t.decoder.Pending()) return true;
   }
+  return t.decoder.PartialCharacter();
 }
 
 void TerminalBackend::FlushKeys() {
-  flushinp();
-  wtimeout(stdscr, 0);
-  wint_t wc = 0;
-  while (wget_wch(stdscr, &wc) != ERR) {
-  }
+  flushinp();   // drops what the terminal has queued
   impl_->decoder.Reset();
 }
 
-void TerminalBackend::Beep() { beep(); }
+void TerminalBackend::Beep() {
+  if (impl_->writer && !impl_->bellCode.empty()) WriteOut(impl_->bellCode);
+  else beep();
+}
 
 TerminalSize TerminalBackend::Size() { return {COLS, LINES}; }
 

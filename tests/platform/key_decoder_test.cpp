@@ -34,7 +34,7 @@ std::vector<KeyEvent> Decode(const Case& c) {
   std::int64_t last = 0;
   for (const Chunk& chunk : c.input) {
     decoder.Tick(chunk.atMs);
-    for (char32_t cp : CodePointsFromUtf8(chunk.bytes)) decoder.Feed(cp, chunk.atMs);
+    decoder.FeedBytes(chunk.bytes, chunk.atMs);
     last = chunk.atMs;
   }
   decoder.Tick(last + 1000);
@@ -74,6 +74,11 @@ TEST(KeyDecoder, TypedCharactersAndControlKeys) {
       {"xterm", At0("\x01\x18\x1a\x1c\x1f"), {K(1), K(24), K(26), K(28), K(31)}},
       {"xterm", {{0, std::string(1, '\0')}}, {}},
       {"xterm", At0("\xc2\x9b"), {}},                 // an 8-bit control code
+      // A character cut between two reads is whole once its rest comes; bad UTF-8 is refused.
+      {"xterm", {{0, "a\xc3"}, {1, "\xa4" "b"}}, {T('a'), T(132), T('b')}},
+      {"xterm", {{0, "\xe2\x82"}, {5, "\xac"}}, {Refused}},
+      {"xterm", At0("\xc3x"), {Refused, T('x')}},
+      {"xterm", At0("\xc0\xaf\xff"), {Refused, Refused}},   // an overlong '/', a byte never in UTF-8
   });
 }
 
