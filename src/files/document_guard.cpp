@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <optional>
 
@@ -79,7 +81,13 @@ int ReadLock(const std::string& lock, std::string& host) {
   const std::string text(buffer, static_cast<std::size_t>(n));
   const std::size_t line = text.find('\n');
   host = line == std::string::npos ? std::string() : text.substr(line + 1, text.find('\n', line + 1) - line - 1);
-  return std::atoi(text.c_str());
+  // The first line is the process number alone; anything else (a sign, a number too large for a
+  // process) says nothing usable.
+  const std::string_view first = std::string_view(text).substr(0, std::min(line, text.size()));
+  int pid = 0;
+  const auto [end, error] = std::from_chars(first.data(), first.data() + first.size(), pid);
+  if (error != std::errc() || end != first.data() + first.size() || pid <= 0) return 0;
+  return pid;
 }
 
 bool Running(int pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }

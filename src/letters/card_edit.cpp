@@ -25,6 +25,16 @@ bool KeyIn(IndexFile& index, const std::string& key, std::int32_t& ref) {
   return found;
 }
 
+// A record for a card: a free one, or one more at the end of the data file, which grows at once.
+// Either way the record is written in place after the index took its key, so a full disk stops
+// the change before anything is written (the free list on disk still holds a free record).
+std::int32_t NewRecord(RecordFile& data) {
+  const bool atEnd = data.FreeHead == NoRecord;
+  const std::int32_t ref = RecordAllocate(data);
+  if (atEnd) RecordFileGrow(data, ref);
+  return ref;
+}
+
 std::string CutKey(std::string key) {
   if (key.size() > static_cast<std::size_t>(CardKeyLength)) key.resize(CardKeyLength);
   return key;
@@ -39,10 +49,10 @@ CardEditResult CardAdd(AddressRecord& record) {
   std::int32_t ref = 0;
   if (KeyIn(c.CardIndex, key, ref)) return CardEditResult::KeyExists;
   record.Set(AddressField::Markierung, UnmarkedText);
-  ref = RecordAllocate(c.CardData);
-  RecordWrite(c.CardData, ref, record.bytes.data());
+  ref = NewRecord(c.CardData);
   std::string indexKey = key;
   IndexInsert(c.CardIndex, ref, indexKey);
+  RecordWrite(c.CardData, ref, record.bytes.data());
   Engine().EngineOk = true;
   return CardEditResult::Done;
 }
@@ -58,20 +68,27 @@ CardEditResult CardChange(const std::string& oldKey, AddressRecord& record) {
   std::int32_t tagRef = 0;
   const bool marked = KeyIn(c.TagIndex, oldKey, tagRef);
   record.Set(AddressField::Markierung, marked ? MarkedText : UnmarkedText);
-  RecordWrite(c.CardData, ref, record.bytes.data());
-  if (key != oldKey) {
-    std::string k = oldKey;
-    std::int32_t removed = 0;
-    IndexRemove(c.CardIndex, removed, k);
-    k = key;
-    IndexInsert(c.CardIndex, ref, k);
-    if (marked) {
-      k = oldKey;
-      IndexRemove(c.TagIndex, removed, k);
-      k = key;
-      IndexInsert(c.TagIndex, ref, k);
-    }
+  if (key == oldKey) {
+    RecordWrite(c.CardData, ref, record.bytes.data());
+    Engine().EngineOk = true;
+    return CardEditResult::Done;
   }
+  // A new MatchCode: the card moves into a record of its own under the new keys before the old
+  // keys and record go, so that a full disk on the way leaves it whole under its old key.
+  std::int32_t moved = NewRecord(c.CardData);
+  std::string k = key;
+  IndexInsert(c.CardIndex, moved, k);
+  RecordWrite(c.CardData, moved, record.bytes.data());
+  std::int32_t removed = 0;
+  if (marked) {
+    k = key;
+    IndexInsert(c.TagIndex, moved, k);
+    k = oldKey;
+    IndexRemove(c.TagIndex, removed, k);
+  }
+  k = oldKey;
+  IndexRemove(c.CardIndex, removed, k);
+  RecordRelease(c.CardData, ref);
   Engine().EngineOk = true;
   return CardEditResult::Done;
 }

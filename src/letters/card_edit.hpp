@@ -1,6 +1,7 @@
 // Adding, changing and deleting cards of the open card file. Each operation checks first and
-// changes nothing when it refuses; the data record is written before the index points at it, so
-// that an interrupted change never leaves a key pointing at a stale record.
+// changes nothing when it refuses. Every step that needs room (a record at the end of the data
+// file, an index page split) comes before the first write that changes a card, the free list or an
+// old key, so that a full disk leaves every card and mark as it was.
 #pragma once
 #include <string>
 

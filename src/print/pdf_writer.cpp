@@ -1,5 +1,6 @@
 #include "print/pdf_writer.hpp"
 
+#include <dlfcn.h>
 #include <hpdf.h>
 
 #include <algorithm>
@@ -44,6 +45,54 @@ std::uint8_t MapOne(std::uint8_t byte) {
   }
 }
 
+// libharu is loaded when the first PDF is made, not at start: most sessions never print to a PDF,
+// and the library with its PNG and zlib libraries would otherwise be resident in every one.
+#define WORTMAL_HPDF_CALLS(X) \
+  X(HPDF_AddPage) \
+  X(HPDF_Free) \
+  X(HPDF_GetFont) \
+  X(HPDF_GetStreamSize) \
+  X(HPDF_New) \
+  X(HPDF_Page_BeginText) \
+  X(HPDF_Page_EndText) \
+  X(HPDF_Page_LineTo) \
+  X(HPDF_Page_MoveTo) \
+  X(HPDF_Page_SetFontAndSize) \
+  X(HPDF_Page_SetHorizontalScalling) \
+  X(HPDF_Page_SetLineWidth) \
+  X(HPDF_Page_SetSize) \
+  X(HPDF_Page_SetTextRenderingMode) \
+  X(HPDF_Page_Stroke) \
+  X(HPDF_Page_TextOut) \
+  X(HPDF_ReadFromStream) \
+  X(HPDF_SaveToStream) \
+  X(HPDF_SetCompressionMode) \
+  X(HPDF_SetInfoAttr)
+
+struct HpdfCalls {
+#define WORTMAL_HPDF_POINTER(name) decltype(&::name) name = nullptr;
+  WORTMAL_HPDF_CALLS(WORTMAL_HPDF_POINTER)
+#undef WORTMAL_HPDF_POINTER
+};
+
+// The library's calls, or null when it cannot be loaded (the PDF then fails with its message).
+const HpdfCalls* LoadHpdf() {
+  static const HpdfCalls* loaded = []() -> const HpdfCalls* {
+    void* lib = ::dlopen(WORTMAL_HPDF_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) return nullptr;
+    static HpdfCalls calls;
+#define WORTMAL_HPDF_LOOKUP(name)                                            \
+  calls.name = reinterpret_cast<decltype(calls.name)>(::dlsym(lib, #name)); \
+  if (calls.name == nullptr) return nullptr;
+    WORTMAL_HPDF_CALLS(WORTMAL_HPDF_LOOKUP)
+#undef WORTMAL_HPDF_LOOKUP
+    return &calls;
+  }();
+  return loaded;
+}
+
+const HpdfCalls& Hpdf() { return *LoadHpdf(); }   // only after LoadHpdf() succeeded
+
 struct Faces {
   HPDF_Font Regular, Bold, Italic, BoldItalic;
   HPDF_Font For(const PrintStyle& s) const {
@@ -84,10 +133,10 @@ void DrawLine(HPDF_Page page, const Faces& faces, const Rows& rows, int row, con
     std::string text = WinAnsiText(run.Text);
     const bool blank = text.find_first_not_of(' ') == std::string::npos;
     if (!blank) {
-      HPDF_Page_SetFontAndSize(page, faces.For(run.Style), static_cast<HPDF_REAL>(rows.FontSize));
-      HPDF_Page_SetHorizontalScalling(page, static_cast<HPDF_REAL>(advance / (CourierAdvance * rows.FontSize) * 100));
-      HPDF_Page_SetTextRenderingMode(page, run.Style.DoubleStrike ? HPDF_FILL_THEN_STROKE : HPDF_FILL);
-      HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y), text.c_str());
+      Hpdf().HPDF_Page_SetFontAndSize(page, faces.For(run.Style), static_cast<HPDF_REAL>(rows.FontSize));
+      Hpdf().HPDF_Page_SetHorizontalScalling(page, static_cast<HPDF_REAL>(advance / (CourierAdvance * rows.FontSize) * 100));
+      Hpdf().HPDF_Page_SetTextRenderingMode(page, run.Style.DoubleStrike ? HPDF_FILL_THEN_STROKE : HPDF_FILL);
+      Hpdf().HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y), text.c_str());
     }
     if (run.Style.Underline) rules.push_back({x, x + width, y - UnderlineDrop});
     x += width;
@@ -95,22 +144,22 @@ void DrawLine(HPDF_Page page, const Faces& faces, const Rows& rows, int row, con
 }
 
 void DrawSheet(HPDF_Doc pdf, const Faces& faces, const Rows& rows, const PrintedPage& sheet) {
-  HPDF_Page page = HPDF_AddPage(pdf);
-  HPDF_Page_SetSize(page, HPDF_PAGE_SIZE_A4, HPDF_PAGE_PORTRAIT);
+  HPDF_Page page = Hpdf().HPDF_AddPage(pdf);
+  Hpdf().HPDF_Page_SetSize(page, HPDF_PAGE_SIZE_A4, HPDF_PAGE_PORTRAIT);
   std::vector<Rule> rules;
-  HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(DoubleStrikeWidth));
-  HPDF_Page_BeginText(page);
+  Hpdf().HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(DoubleStrikeWidth));
+  Hpdf().HPDF_Page_BeginText(page);
   for (std::size_t r = 0; r < sheet.Lines.size(); ++r) {
     DrawLine(page, faces, rows, static_cast<int>(r) + 1, sheet.Lines[r], rules);
   }
-  HPDF_Page_EndText(page);
+  Hpdf().HPDF_Page_EndText(page);
   if (rules.empty()) return;
-  HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(RuleWidth));
+  Hpdf().HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(RuleWidth));
   for (const Rule& rule : rules) {
-    HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(rule.x1), static_cast<HPDF_REAL>(rule.y));
-    HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(rule.x2), static_cast<HPDF_REAL>(rule.y));
+    Hpdf().HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(rule.x1), static_cast<HPDF_REAL>(rule.y));
+    Hpdf().HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(rule.x2), static_cast<HPDF_REAL>(rule.y));
   }
-  HPDF_Page_Stroke(page);
+  Hpdf().HPDF_Page_Stroke(page);
 }
 
 void NoteError(HPDF_STATUS, HPDF_STATUS, void* failed) { *static_cast<bool*>(failed) = true; }
@@ -128,15 +177,17 @@ std::uint8_t WinAnsiFromCp437(std::uint8_t byte) {
 
 bool RenderPdf(const std::vector<PrintedPage>& pages, int pageLength, std::string& out) {
   out.clear();
+  if (LoadHpdf() == nullptr) return false;
   bool failed = false;
-  std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, decltype(&HPDF_Free)> doc(HPDF_New(NoteError, &failed), HPDF_Free);
+  std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, decltype(Hpdf().HPDF_Free)> doc(
+      Hpdf().HPDF_New(NoteError, &failed), Hpdf().HPDF_Free);
   if (!doc) return false;
   HPDF_Doc pdf = doc.get();
-  HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
-  HPDF_SetInfoAttr(pdf, HPDF_INFO_CREATOR, "WORTMAL");
+  Hpdf().HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
+  Hpdf().HPDF_SetInfoAttr(pdf, HPDF_INFO_CREATOR, "WORTMAL");
   const char* enc = "WinAnsiEncoding";
-  const Faces faces{HPDF_GetFont(pdf, "Courier", enc), HPDF_GetFont(pdf, "Courier-Bold", enc),
-                    HPDF_GetFont(pdf, "Courier-Oblique", enc), HPDF_GetFont(pdf, "Courier-BoldOblique", enc)};
+  const Faces faces{Hpdf().HPDF_GetFont(pdf, "Courier", enc), Hpdf().HPDF_GetFont(pdf, "Courier-Bold", enc),
+                    Hpdf().HPDF_GetFont(pdf, "Courier-Oblique", enc), Hpdf().HPDF_GetFont(pdf, "Courier-BoldOblique", enc)};
   Rows rows;
   rows.Height = SheetHeight / std::max(pageLength, 1);
   rows.FontSize = std::min(MaxFontSize, rows.Height);
@@ -146,10 +197,10 @@ bool RenderPdf(const std::vector<PrintedPage>& pages, int pageLength, std::strin
     if (failed) break;
     DrawSheet(pdf, faces, rows, sheet);
   }
-  if (failed || HPDF_SaveToStream(pdf) != HPDF_OK) return false;
-  HPDF_UINT32 size = HPDF_GetStreamSize(pdf);
+  if (failed || Hpdf().HPDF_SaveToStream(pdf) != HPDF_OK) return false;
+  HPDF_UINT32 size = Hpdf().HPDF_GetStreamSize(pdf);
   out.resize(size);
-  if (HPDF_ReadFromStream(pdf, reinterpret_cast<HPDF_BYTE*>(out.data()), &size) != HPDF_OK &&
+  if (Hpdf().HPDF_ReadFromStream(pdf, reinterpret_cast<HPDF_BYTE*>(out.data()), &size) != HPDF_OK &&
       size != out.size()) {
     out.clear();
     return false;

@@ -177,5 +177,25 @@ TEST_F(RecoveryTest, ASecondCopyOnTheSameDocumentIsWarnedAndAStaleLockIsTakenOve
   EXPECT_FALSE(Exists(".BRIEF.TXT.wml"));
 }
 
+// A lock file whose first line is not a process number names no holder: it counts as stale. A
+// lock from another host cannot be checked and keeps its holder.
+TEST_F(RecoveryTest, ALockFileIsReadForAProcessNumberOnly) {
+  const struct {
+    std::string lock;
+    int holder;
+  } cases[] = {
+      {"4242\nandere-maschine\n", 4242},
+      {"-1\nandere-maschine\n", 0},
+      {"99999999999999999999\nandere-maschine\n", 0},
+      {"42x\nandere-maschine\n", 0},
+      {"\nandere-maschine\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lock);
+    Write(".BRIEF.TXT.wml", c.lock);
+    EXPECT_EQ(files::LockHolder("BRIEF.TXT"), c.holder);
+  }
+}
+
 }  // namespace
 }  // namespace files_test
