@@ -266,8 +266,12 @@ TEST_F(CardDrillTest, ACardFileDeletedOrReplacedBetweenTwoCommands) {
     const std::vector<std::uint8_t> data = hadData ? cardtest::ReadBytes(base + ".DAT") : std::vector<std::uint8_t>{};
     const ChildResult r = Finish(StartTool({"mark", base, "X"}, false));
     EXPECT_EQ(r.code, c.code) << r.err;
-    if (!c.message.empty()) EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    if (c.code != 0 && hadData) EXPECT_EQ(cardtest::ReadBytes(base + ".DAT"), data);
+    if (!c.message.empty()) {
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    if (c.code != 0 && hadData) {
+      EXPECT_EQ(cardtest::ReadBytes(base + ".DAT"), data);
+    }
     if (c.code == 0) {
       EXPECT_EQ(List(), "*\tX\n*\tY\n \tZ\n");
       EXPECT_EQ(Check(), std::vector<std::string>{});
