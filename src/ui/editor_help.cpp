@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/codepage.hpp"
+#include "platform/scope_exit.hpp"
 #include "platform/window_kit.hpp"
 #include "ui/windows.hpp"
 
@@ -74,9 +75,9 @@ struct Screen {
 
 void Put(int col, int row, std::string_view utf8) { platform::ScreenPutChars(col, row, platform::Cp437FromUtf8(utf8)); }
 
-// Opens the screen's window (black on cyan, light grey on black on a monochrome screen), writes
-// its text and waits for a key; the window closes on every way out.
-void ShowScreen(const Screen& s) {
+// Opens the screen's window (black on cyan, light grey on black on a monochrome screen) and
+// writes its text.
+void OpenScreen(const Screen& s) {
   platform::WindowSpec spec;
   spec.left = s.left, spec.top = 3, spec.right = s.right, spec.bottom = 23;
   if (platform::IsMonochrome()) spec.fore = 7, spec.back = 0;
@@ -84,7 +85,7 @@ void ShowScreen(const Screen& s) {
   spec.frameStyle = platform::FrameSingle;
   spec.clearInside = true;
   spec.shadow = true;
-  platform::ScopedWindow window(spec);
+  platform::WindowOpen(spec);
 
   const int textLeft = s.left + 1, textRight = s.right - 1;
   Put(textLeft, TitleRow, s.title);
@@ -101,16 +102,26 @@ void ShowScreen(const Screen& s) {
     platform::ScreenPutChars(SplitCol, row, std::string(1, Vertical));
     Put(SplitCol + 1, row, s.rows[i].right);
   }
-  HintWaitKey();
 }
 
 }  // namespace
 
-void ShowEditorHelp() {
-  ShowScreen({3, 77, "Hilfe: Editorbefehle (Cursorsteuerung, Kommandos, Suchen & Ersetzen)", CursorRows,
+void EditorHelpCursor() {
+  OpenScreen({3, 77, "Hilfe: Editorbefehle (Cursorsteuerung, Kommandos, Suchen & Ersetzen)", CursorRows,
               static_cast<int>(std::size(CursorRows))});
-  ShowScreen({8, 73, "Hilfe: Editorbefehle (Blockbearbeitung, Druckersteuerung)", BlockRows,
+}
+
+void EditorHelpBlock() {
+  OpenScreen({8, 73, "Hilfe: Editorbefehle (Blockbearbeitung, Druckersteuerung)", BlockRows,
               static_cast<int>(std::size(BlockRows))});
+}
+
+void ShowEditorHelp() {
+  for (void (*open)() : {EditorHelpCursor, EditorHelpBlock}) {
+    open();
+    platform::ScopeExit close([] { platform::WindowClose(); });   // also when the wait is ended
+    HintWaitKey();
+  }
 }
 
 }  // namespace ui

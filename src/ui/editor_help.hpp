@@ -4,6 +4,10 @@
 
 namespace ui {
 
+// Each opens a window (black on cyan, light grey on black on a monochrome screen) and writes
+// its text; the caller waits and closes it.
+void EditorHelpCursor();
+void EditorHelpBlock();
 // The editor's F1: both screens in turn, each until a key.
 void ShowEditorHelp();
 
