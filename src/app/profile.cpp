@@ -78,9 +78,13 @@ const std::string& SettingText(const SettingRef& ref) {
 }
 
 // One line, as read and as upper-cased, against one key.
+std::size_t KeyPosition(std::string_view line, std::string_view upper, const ProfileEntry& entry) {
+  return (entry.kind == ProfileKind::Text ? line : upper).find(entry.searchKey);
+}
+
 void ApplyLine(std::string_view line, std::string_view upper, const ProfileEntry& entry) {
   const std::string_view where = entry.kind == ProfileKind::Text ? line : upper;
-  const auto pos = where.find(entry.searchKey);
+  const auto pos = KeyPosition(line, upper, entry);
   if (pos == std::string_view::npos) return;
   const std::string_view after = where.substr(pos + entry.searchKey.size());
   switch (entry.kind) {
@@ -218,7 +222,15 @@ void ApplyProfileText(std::string_view bytes, const std::vector<ProfileEntry>& e
     }
     line = line.substr(0, MaxProfileLine);
     const std::string upper = platform::UpperCase(line);
-    for (const ProfileEntry& entry : entries) ApplyLine(line, upper, entry);
+    // A line sets the entry whose key comes first in it: a value that holds another key (a name
+    // typed as ".DATAFILE:X") must not set that setting too.
+    const ProfileEntry* first = nullptr;
+    std::size_t firstPos = std::string_view::npos;
+    for (const ProfileEntry& entry : entries) {
+      const std::size_t pos = KeyPosition(line, upper, entry);
+      if (pos < firstPos) first = &entry, firstPos = pos;
+    }
+    if (first != nullptr) ApplyLine(line, upper, *first);
   }
 }
 

@@ -196,6 +196,17 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"  .BRIEFKPF:  kopf/Brief1.kpf  ", ".BRIEFKPF:kopf/Brief1.kpf"},
         LineCase{".RUMPF:FUSS.KPF", ""}));
 
+// A value that holds another key sets only its own entry, so the written profile reads back the same.
+TEST_F(ProfileTest, AKeyInsideAValueSetsNothingElse) {
+  ApplyProfileText(".DATAFILE:KUNDEN\r\n.USER    :Anna .DATAFILE:X .UHR:1\r\n", ProfileEntries());
+  EXPECT_EQ(WrittenLineFor(".DATAFILE:"), ".DATAFILE:KUNDEN");
+  EXPECT_EQ(WrittenLineFor(".UHR:"), ".UHR:     0");
+  const std::string written = FormatProfileText(ProfileEntries());
+  SetProfileDefaults();
+  ApplyProfileText(written, ProfileEntries());
+  EXPECT_EQ(FormatProfileText(ProfileEntries()), written);
+}
+
 TEST_F(ProfileTest, LineEndsAndLimits) {
   // LF alone ends a line too; Ctrl-Z ends the file; a line counts up to 255 characters.
   const std::string longName(300, 'n');
