@@ -82,10 +82,9 @@ std::size_t KeyPosition(std::string_view line, std::string_view upper, const Pro
   return (entry.kind == ProfileKind::Text ? line : upper).find(entry.searchKey);
 }
 
-void ApplyLine(std::string_view line, std::string_view upper, const ProfileEntry& entry) {
+// Applies the entry whose key stands at pos of the line.
+void ApplyLine(std::string_view line, std::string_view upper, const ProfileEntry& entry, std::size_t pos) {
   const std::string_view where = entry.kind == ProfileKind::Text ? line : upper;
-  const auto pos = KeyPosition(line, upper, entry);
-  if (pos == std::string_view::npos) return;
   const std::string_view after = where.substr(pos + entry.searchKey.size());
   switch (entry.kind) {
     case ProfileKind::Text:
@@ -230,7 +229,7 @@ void ApplyProfileText(std::string_view bytes, const std::vector<ProfileEntry>& e
       const std::size_t pos = KeyPosition(line, upper, entry);
       if (pos < firstPos) first = &entry, firstPos = pos;
     }
-    if (first != nullptr) ApplyLine(line, upper, *first);
+    if (first != nullptr) ApplyLine(line, upper, *first, firstPos);
   }
 }
 

@@ -20,7 +20,7 @@ LinuxTextState state;
 constexpr int ListedCharacters = 8;   // characters named in the question; the rest are counted
 constexpr int AnswerGoOn = 2;
 
-// The stored lines of a paragraph as the key of its original bytes.
+// The stored lines of a paragraph as the key of the bytes it was loaded from.
 std::string ParagraphKey(const std::vector<std::string>& lines) {
   std::string key;
   for (const std::string& line : lines) {
@@ -97,7 +97,7 @@ std::vector<std::vector<std::string>> Paragraphs(int first, int last) {
 void Remember(const std::vector<std::string>& stored, const FileLine& line) {
   // A last line without a line end gets one once other paragraphs follow it.
   std::string end = line.end.empty() ? state.LineEnd : std::string(line.end);
-  state.Originals[ParagraphKey(stored)].push_back({std::string(line.text), std::move(end)});
+  state.Loaded[ParagraphKey(stored)].push_back({std::string(line.text), std::move(end)});
 }
 
 }  // namespace
@@ -178,9 +178,9 @@ std::string EncodeLinuxText(int first, int last, bool wholeDocument) {
     std::string end = state.LineEnd;
     if (!lines.empty()) {
       const std::string key = ParagraphKey(lines);
-      auto found = memory ? state.Originals.find(key) : state.Originals.end();
+      auto found = memory ? state.Loaded.find(key) : state.Loaded.end();
       std::size_t& next = taken[key];
-      if (found != state.Originals.end() && next < found->second.size()) {
+      if (found != state.Loaded.end() && next < found->second.size()) {
         out += found->second[next].text;
         end = found->second[next].end;
         ++next;

@@ -16,7 +16,7 @@ namespace files {
 constexpr char DefaultStandIn = '?';
 
 // The file bytes of one paragraph: its text and its line end.
-struct OriginalParagraph {
+struct LoadedParagraph {
   std::string text;
   std::string end;
 };
@@ -27,7 +27,7 @@ struct LinuxTextState {
                                 //   the empty lines after it; empty when the file had no end)
   int LoadLeft = 10;            // left margin the paragraphs were cut at
   int Generation = -1;          // Doc().DocumentsBegun of the document this memory belongs to
-  std::unordered_map<std::string, std::vector<OriginalParagraph>> Originals;   // by stored lines
+  std::unordered_map<std::string, std::vector<LoadedParagraph>> Loaded;   // by stored lines
 };
 LinuxTextState& LinuxText();
 void ResetLinuxText();

@@ -125,12 +125,12 @@ void ShowCalendar() {
   const platform::SavedArea savedHint = platform::AreaSave(1, hintRow, platform::ScreenCols, hintRow);
   HintShow(platform::Cp437FromUtf8(CalendarHint));
 
-  platform::WindowSpec spec;
-  spec.left = x, spec.top = y, spec.right = x + GridWidth, spec.bottom = y + GridHeight;
-  spec.fore = 0, spec.back = 0, spec.frameStyle = platform::FrameNone, spec.clearInside = false;
-  spec.shadow = Colours().ShadowOn;
+  platform::WindowSpec box;
+  box.left = x, box.top = y, box.right = x + GridWidth, box.bottom = y + GridHeight;
+  box.fore = 0, box.back = 0, box.frameStyle = platform::FrameNone, box.clearInside = false;
+  box.shadow = Colours().ShadowOn;
   {
-    platform::ScopedWindow window(spec);
+    platform::ScopedWindow window(box);
     bool redraw = true, done = false;
     while (!done) {
       if (redraw) DrawMonth(year, month, x, y, Colours().MSGWFORE, Colours().MSGWBACK, 0);

@@ -78,14 +78,14 @@ void Put(int col, int row, std::string_view utf8) { platform::ScreenPutChars(col
 // Opens the screen's window (black on cyan, light grey on black on a monochrome screen) and
 // writes its text.
 void OpenScreen(const Screen& s) {
-  platform::WindowSpec spec;
-  spec.left = s.left, spec.top = 3, spec.right = s.right, spec.bottom = 23;
-  if (platform::IsMonochrome()) spec.fore = 7, spec.back = 0;
-  else spec.fore = 0, spec.back = 3;
-  spec.frameStyle = platform::FrameSingle;
-  spec.clearInside = true;
-  spec.shadow = true;
-  platform::WindowOpen(spec);
+  platform::WindowSpec window;
+  window.left = s.left, window.top = 3, window.right = s.right, window.bottom = 23;
+  if (platform::IsMonochrome()) window.fore = 7, window.back = 0;
+  else window.fore = 0, window.back = 3;
+  window.frameStyle = platform::FrameSingle;
+  window.clearInside = true;
+  window.shadow = true;
+  platform::WindowOpen(window);
 
   const int textLeft = s.left + 1, textRight = s.right - 1;
   Put(textLeft, TitleRow, s.title);
