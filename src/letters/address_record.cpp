@@ -2,6 +2,7 @@
 #include "letters/address_record.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -10,6 +11,8 @@ namespace letters {
 namespace {
 constexpr int Real48Bias = 129;
 constexpr int Real48MantissaBits = 39;
+constexpr int DoubleBias = 1023;
+constexpr int DoubleMantissaBits = 52;
 constexpr int ClearFrom = 777, ClearTo = 789;   // Betrag, Summe and Markierung's length byte
 }  // namespace
 
@@ -74,30 +77,38 @@ void ClearAddress(AddressRecord& record) {
   std::fill(record.bytes.begin() + ClearFrom, record.bytes.begin() + ClearTo + 1, std::uint8_t{0});
 }
 
+// Both conversions work on the bits of the IEEE double (every 6-byte real is a normal double), so
+// the program needs no libm for them.
 double DoubleFromReal48(const std::uint8_t* b) {
   if (b[0] == 0) return 0.0;
   std::uint64_t mantissa = b[5] & 0x7F;
   for (int i = 4; i >= 1; --i) mantissa = mantissa << 8 | b[i];
-  const double value = std::ldexp(static_cast<double>(mantissa | std::uint64_t{1} << Real48MantissaBits),
-                                  b[0] - Real48Bias - Real48MantissaBits);
-  return (b[5] & 0x80) ? -value : value;
+  const auto exponent = static_cast<std::uint64_t>(b[0] - Real48Bias + DoubleBias);
+  const std::uint64_t sign = (b[5] & 0x80) ? std::uint64_t{1} << 63 : 0;
+  return std::bit_cast<double>(sign | exponent << DoubleMantissaBits |
+                               mantissa << (DoubleMantissaBits - Real48MantissaBits));
 }
 
 std::optional<std::array<std::uint8_t, 6>> Real48FromDouble(double value) {
   std::array<std::uint8_t, 6> out{};
   if (!std::isfinite(value)) return std::nullopt;
   if (value == 0.0) return out;
-  const bool negative = value < 0;
-  int exp = 0;
-  const double frac = std::frexp(std::fabs(value), &exp);   // frac in [0.5, 1)
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const bool negative = bits >> 63;
+  const int field = static_cast<int>(bits >> DoubleMantissaBits & 0x7FF);
+  if (field == 0) return out;   // a subnormal double is far below the smallest 6-byte real
+  int exponent = field - DoubleBias;
   // 40 significant bits including the implicit one, rounded to nearest, ties to even.
-  const double scaled = std::ldexp(frac, Real48MantissaBits + 1);
-  auto mantissa = static_cast<std::uint64_t>(std::nearbyint(scaled));
+  constexpr int Drop = DoubleMantissaBits - Real48MantissaBits;
+  const std::uint64_t full = (bits & ((std::uint64_t{1} << DoubleMantissaBits) - 1)) | std::uint64_t{1} << DoubleMantissaBits;
+  std::uint64_t mantissa = full >> Drop;
+  const std::uint64_t rest = full & ((std::uint64_t{1} << Drop) - 1), half = std::uint64_t{1} << (Drop - 1);
+  if (rest > half || (rest == half && (mantissa & 1))) ++mantissa;
   if (mantissa >> (Real48MantissaBits + 1)) {   // rounded up to the next power of two
     mantissa >>= 1;
-    exp += 1;
+    exponent += 1;
   }
-  const int biased = exp - 1 + Real48Bias;
+  const int biased = exponent + Real48Bias;
   if (biased > 255) return std::nullopt;
   if (biased < 1) return out;   // below the smallest 6-byte real: 0
   out[0] = static_cast<std::uint8_t>(biased);

@@ -396,10 +396,17 @@ std::string FormatReal(double value, int intDigits, int decimals) {
   decimals = std::clamp(decimals, 0, 20);
   const int width = std::clamp(intDigits + decimals + (decimals > 0 ? 1 : 0), 0, 60);
   char buffer[400];
-  // Halves round away from zero, as on a receipt (printf would make 12.5 DM into 12 DM).
-  const double scale = std::pow(10.0, decimals);
+  // Halves round away from zero, as on a receipt (printf would make 12.5 DM into 12 DM). Done
+  // by hand: the power of ten is exact up to 10^22, and the program then needs no libm.
+  double scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
   double magnitude = std::fabs(value);
-  if (magnitude * scale < 1e15) magnitude = std::round(magnitude * scale) / scale;
+  if (magnitude * scale < 1e15) {
+    const double scaled = magnitude * scale;
+    auto whole = static_cast<std::int64_t>(scaled);
+    if (scaled - static_cast<double>(whole) >= 0.5) ++whole;
+    magnitude = static_cast<double>(whole) / scale;
+  }
   std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, magnitude);
   std::string digits = buffer;
   std::replace(digits.begin(), digits.end(), '.', DecimalComma);

@@ -82,6 +82,9 @@ TEST(Real48, KnownBytesConvertBothWays) {
     }
     EXPECT_EQ(letters::Real48FromDouble(letters::DoubleFromReal48(c.bytes.data())), c.bytes);
   }
+  // Half of the last bit goes to the even neighbour, below and above.
+  EXPECT_EQ(letters::Real48FromDouble(1.0 + 0x1p-40), (std::array<std::uint8_t, 6>{0x81, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(letters::Real48FromDouble(1.0 + 0x3p-40), (std::array<std::uint8_t, 6>{0x81, 2, 0, 0, 0, 0}));
   EXPECT_FALSE(letters::Real48FromDouble(1e300).has_value());
   EXPECT_FALSE(letters::Real48FromDouble(std::nan("")).has_value());
   const std::array<std::uint8_t, 6> zeroWithJunk = {0, 1, 2, 3, 4, 5};   // exponent 0 is 0 whatever follows

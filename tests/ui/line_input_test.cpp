@@ -257,6 +257,7 @@ TEST(FormatRealTest, SignThenRightAlignedWithDecimalComma) {
       {-3.5, 4, 2, "-   3,50"}, {3.5, 4, 2, "    3,50"}, {12.345, 3, 1, "  12,3"},
       {7, 3, 0, "   7"},       {-0.001, 1, 2, " 0,00"},   {123456, 2, 0, " 123456"},
       {12.5, 4, 0, "   13"},     {-2.5, 4, 0, "-   3"},   {0.125, 1, 2, " 0,13"},
+      {0.4999, 1, 0, " 0"},      {2.675, 1, 2, " 2,68"},   {1e20, 1, 0, " 100000000000000000000"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatReal(c.value, c.intDigits, c.decimals), c.text) << c.value;
 }

@@ -29,7 +29,6 @@ namespace {
 constexpr const char* Program = "wortmal-kartei";
 constexpr std::string_view MarkedValue = "*";
 constexpr int ExitOk = 0, ExitFailure = 1, ExitUsage = 2;
-const char* const Extensions[] = {".DAT", ".ADR", ".TAG"};
 
 constexpr const char* HelpText =
     "Aufruf: wortmal-kartei BEFEHL KARTEI [...]\n"
@@ -130,41 +129,6 @@ std::optional<std::string> StoreField(ImportCard& card, const FieldLayout& layou
   card.record.Set(layout.field, *text);
   return std::nullopt;
 }
-
-bool AnyFileOf(const std::string& base, std::string& existing) {
-  for (const char* ext : Extensions) {
-    const std::string name = base + ext;
-    const std::string found = FindFileIgnoringCase(name);
-    if (::access(found.c_str(), F_OK) == 0) {
-      existing = found;
-      return true;
-    }
-  }
-  return false;
-}
-
-// Removes the files of an import that did not finish, also when the engine fails midway.
-struct ImportGuard {
-  std::vector<std::string> created;
-  EngineFailHandler previous = GetEngineFailHandler();
-  bool done = false;
-
-  ImportGuard() {
-    SetEngineFailHandler([this](std::uint16_t status) {
-      RemoveFiles();
-      if (previous) previous(status);
-      StderrEngineFail(status);
-    });
-  }
-  ~ImportGuard() {
-    if (!done) RemoveFiles();
-    SetEngineFailHandler(previous);
-  }
-  void RemoveFiles() {
-    for (const std::string& name : created) ::unlink(name.c_str());
-    created.clear();
-  }
-};
 
 // Opens the card file of base for a command; a message when it cannot.
 bool OpenCards(const std::string& base, std::ostream& err) {
@@ -335,45 +299,6 @@ std::vector<std::string> PrepareImport(std::string_view csvText, std::vector<Imp
     cards.push_back(std::move(card));
   }
   return problems;
-}
-
-bool WriteCardFile(const std::string& base, const std::vector<ImportCard>& cards, std::string& message) {
-  std::string existing;
-  if (AnyFileOf(base, existing)) {
-    message = "die Kartei " + base + " gibt es schon (" + existing + "); nichts geschrieben";
-    return false;
-  }
-  ImportGuard guard;
-  const int sizes[] = {AddressRecordSize, PageRecordSize(CardKeyLength), PageRecordSize(CardKeyLength)};
-  for (int i = 0; i < 3; ++i) {
-    const std::string name = base + Extensions[i];
-    if (!RecordFileCreate(name, sizes[i])) {
-      message = name + " kann nicht angelegt werden: " + std::strerror(errno);
-      return false;
-    }
-    guard.created.push_back(name);
-  }
-  RecordFile data;
-  IndexFile index, tags;
-  RecordFileOpen(data, base + Extensions[0], AddressRecordSize);
-  if (Engine().EngineOk) IndexFileOpen(index, base + Extensions[1], CardKeyLength);
-  if (Engine().EngineOk) IndexFileOpen(tags, base + Extensions[2], CardKeyLength);
-  if (!Engine().EngineOk) {
-    message = "die neuen Dateien von " + base + " können nicht geöffnet werden: " + std::strerror(Engine().EngineStatus);
-    return false;
-  }
-  for (const ImportCard& card : cards) {
-    std::int32_t ref = RecordAllocate(data);
-    RecordWrite(data, ref, card.record.bytes.data());
-    std::string key = card.record.MatchCode();
-    IndexInsert(index, ref, key);
-    if (card.marked) IndexInsert(tags, ref, key);
-  }
-  IndexFileClose(index);
-  RecordFileClose(data);
-  IndexFileClose(tags);
-  guard.done = true;
-  return true;
 }
 
 int RunKartei(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -20,6 +20,9 @@ struct ImportCard {
 // are complete only when no problem is reported.
 std::vector<std::string> PrepareImport(std::string_view csvText, std::vector<ImportCard>& cards);
 
+// Whether a file of the card file base exists (the first one found in existing).
+bool AnyFileOf(const std::string& base, std::string& existing);
+
 // Creates base.DAT, base.ADR and base.TAG and writes the cards in their order. False with a
 // message when a file of the base exists or cannot be created (nothing is left behind then).
 bool WriteCardFile(const std::string& base, const std::vector<ImportCard>& cards, std::string& message);
