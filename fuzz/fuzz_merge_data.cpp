@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -65,15 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ui::InitTextArea();
   ui::BuildDialogs();
 
-  std::istringstream in{std::string(dataFile)};
+  std::string bytes(dataFile);
+  bytes += '\0';   // fmemopen wants room; only dataFile.size() bytes are read
+  std::FILE* in = ::fmemopen(bytes.data(), dataFile.size(), "rb");
   letters::DataLines lines(in);
-  while (!lines.AtEnd()) {
+  while (in != nullptr && !lines.AtEnd()) {
     LoadLetter(letter);
     const int before = lines.Taken();
     letters::FillDataFields(lines);
     CheckLetter(controlsAllowed);
     if (lines.Taken() == before) break;
   }
+  if (in != nullptr) std::fclose(in);
   ui::DropDialogs();
   editor::ResetMessageHooks();
   editor::InitLineStore();

@@ -2,9 +2,9 @@
 // editing commands read. One instance; tests reset it with ResetEditorState.
 #pragma once
 #include <cstdint>
-#include <fstream>
 #include <string>
 
+#include "platform/file_util.hpp"
 #include "platform/keys.hpp"
 
 namespace editor {
@@ -36,7 +36,7 @@ struct EditorState {
   int AutoSaveEvery = 0;           // keyboard passes between automatic saves; 0 = off
   int KeysSinceSave = 0;           // keyboard passes since the last save
   bool KeysFromKeyboard = true;    // false while KeyFile is typed into the document
-  std::ifstream KeyFile;           // text file whose characters are being typed in
+  platform::StdioFile KeyFile;     // text file whose characters are being typed in
   int PrevLine = 1;                // CurLine as it was at the end of the last loop pass
   std::string LineUndo = std::string(1, NoLineUndo);   // cursor line as the cursor found it (^QL)
   bool WrappedThisPass = false;    // a typed character made a word wrap in this loop pass

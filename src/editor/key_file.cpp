@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 
 #include "editor/editor_state.hpp"
@@ -76,9 +77,8 @@ bool StartKeyFile(std::string_view osPath) {
     ui::ShowMessage(name + platform::Cp437FromUtf8(" ist zu groß (mehr als 64 MB)!"));
     return false;
   }
-  ed.KeyFile.clear();
-  ed.KeyFile.open(path, std::ios::binary);
-  if (!ed.KeyFile.is_open()) return false;
+  ed.KeyFile = platform::OpenStdio(path, "rb");
+  if (!ed.KeyFile) return false;
   ed.KeysFromKeyboard = false;
   playback = PlaybackState{};
   playback.size = st.st_size;
@@ -92,8 +92,8 @@ std::optional<platform::KeyEvent> NextKeyFileKey() {
   platform::CheckTermination();   // a long file never reads a key from the terminal
   EditorState& ed = Ed();
   for (;;) {
-    const int c = ed.KeyFile.is_open() ? ed.KeyFile.get() : std::char_traits<char>::eof();
-    if (c == std::char_traits<char>::eof() || !KeepPlaying()) {
+    const int c = ed.KeyFile ? std::getc(ed.KeyFile.get()) : EOF;
+    if (c == EOF || !KeepPlaying()) {
       StopKeyFile();
       return std::nullopt;
     }
@@ -105,8 +105,7 @@ std::optional<platform::KeyEvent> NextKeyFileKey() {
 
 void StopKeyFile() {
   EditorState& ed = Ed();
-  if (ed.KeyFile.is_open()) ed.KeyFile.close();
-  ed.KeyFile.clear();
+  ed.KeyFile.reset();
   ed.KeysFromKeyboard = true;
   if (playback.shown) ui::HintRestore();
   playback.shown = false;

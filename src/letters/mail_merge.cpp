@@ -1,8 +1,6 @@
 // The two form-letter runs and the filling of "&&" fields.
 #include "letters/mail_merge.hpp"
 
-#include <fstream>
-
 #include "editor/editor_loop.hpp"
 #include "editor/editor_state.hpp"
 #include "editor/line_store.hpp"
@@ -14,6 +12,7 @@
 #include "letters/letter_settings.hpp"
 #include "letters/letter_tools.hpp"
 #include "platform/codepage.hpp"
+#include "platform/file_util.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/menu.hpp"
 #include "ui/windows.hpp"
@@ -79,12 +78,17 @@ struct PrintRun {
 
 }  // namespace
 
-bool DataLines::AtEnd() { return in_.peek() == std::char_traits<char>::eof(); }
+bool DataLines::AtEnd() {
+  const int ch = std::getc(in_);
+  if (ch == EOF) return true;
+  std::ungetc(ch, in_);
+  return false;
+}
 
 std::string DataLines::Next() {
   // Read byte by byte: a file without line ends never takes more memory than one line.
   std::string line;
-  for (int ch = in_.get(); ch != std::char_traits<char>::eof() && ch != '\n'; ch = in_.get()) {
+  for (int ch = std::getc(in_); ch != EOF && ch != '\n'; ch = std::getc(in_)) {
     if (line.size() < static_cast<std::size_t>(editor::MaxLineLen) + 1) line += static_cast<char>(ch);
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -163,14 +167,14 @@ void MergeDataLetters() {
     return;
   }
   const auto existing = files::FindExisting(names.MergeDataFile);
-  std::ifstream in;
-  if (existing) in.open(files::OsPath(*existing), std::ios::binary);
-  if (!existing || !in) {
+  platform::StdioFile in;
+  if (existing) in = platform::OpenStdio(files::OsPath(*existing), "rb");
+  if (!in) {
     ui::ShowMessage(Cp("Keine Datendatei definiert!"));
     kept.Restore();
     return;
   }
-  DataLines data(in);
+  DataLines data(in.get());
   const PrintRun run;
   bool go = true;
   while (!data.AtEnd() && go) {

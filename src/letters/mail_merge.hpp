@@ -3,7 +3,7 @@
 // letter. Recipients are the marked cards of the card file, or the lines of a data file that
 // fill the "&&" fields.
 #pragma once
-#include <istream>
+#include <cstdio>
 #include <string>
 
 namespace letters {
@@ -20,14 +20,14 @@ void MergeDataLetters();
 // The lines of an open data file, one field value each.
 class DataLines {
  public:
-  explicit DataLines(std::istream& in) : in_(in) {}
+  explicit DataLines(std::FILE* in) : in_(in) {}
   bool AtEnd();
   // The next line (at most 140 characters are kept, the rest of a longer line is skipped).
   std::string Next();
   int Taken() const { return taken_; }
 
  private:
-  std::istream& in_;
+  std::FILE* in_;
   int taken_ = 0;
 };
 

@@ -39,6 +39,8 @@ bool ReadFileBytes(const std::string& osPath, std::string& bytes, bool& truncate
   return true;
 }
 
+StdioFile OpenStdio(const std::string& osPath, const char* mode) { return StdioFile(std::fopen(osPath.c_str(), mode)); }
+
 bool IsRegularFile(const std::string& osPath) {
   struct stat st {};
   return ::stat(osPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);

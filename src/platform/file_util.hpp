@@ -2,6 +2,8 @@
 // ignoring ASCII case, as files from DOS machines come in any case.
 #pragma once
 #include <cstddef>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,5 +21,15 @@ enum class EntryKind { Any, RegularFile };
 std::optional<std::string> FindIgnoringCase(const std::string& osDir, const std::string& osBase, EntryKind kind);
 
 bool IsRegularFile(const std::string& osPath);
+
+// A stdio file that closes itself. Files read piece by piece go through stdio rather than
+// iostreams: the C library is loaded anyway, the stream and locale machinery would not be.
+struct StdioCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using StdioFile = std::unique_ptr<std::FILE, StdioCloser>;
+
+// Opens osPath with fopen's mode; empty when it cannot.
+StdioFile OpenStdio(const std::string& osPath, const char* mode);
 
 }  // namespace platform

@@ -11,10 +11,10 @@
 #include "ui/help_viewer.hpp"
 
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include "platform/codepage.hpp"
+#include "platform/file_util.hpp"
 #include "platform/keys.hpp"
 #include "platform/scope_exit.hpp"
 #include "platform/window_kit.hpp"
@@ -47,11 +47,11 @@ bool IsCloseKey(KeyCode key) {
 
 // One line of the open file, up to 255 characters; the rest of a longer line is skipped.
 // LF or CR LF ends a line, Ctrl-Z the file.
-std::string ReadHelpLine(std::ifstream& file) {
+std::string ReadHelpLine(std::FILE* file) {
   std::string line;
-  for (int c = file.get(); c != EOF; c = file.get()) {
+  for (int c = std::getc(file); c != EOF; c = std::getc(file)) {
     if (c == '\n' || c == DosEndOfFile) {
-      if (c == DosEndOfFile) file.unget();
+      if (c == DosEndOfFile) std::ungetc(c, file);
       break;
     }
     if (line.size() < MaxHelpLine + 1) line += static_cast<char>(c);   // one more to see a CR
@@ -61,13 +61,15 @@ std::string ReadHelpLine(std::ifstream& file) {
   return line;
 }
 
-bool AtEnd(std::ifstream& file) {
-  const int c = file.peek();
-  return c == EOF || c == DosEndOfFile;
+bool AtEnd(std::FILE* file) {
+  const int c = std::getc(file);
+  if (c == EOF) return true;
+  std::ungetc(c, file);
+  return c == DosEndOfFile;
 }
 
 // Reads lines until one begins with the key; false at the end of the file.
-bool FindTopic(std::ifstream& file, std::string_view key) {
+bool FindTopic(std::FILE* file, std::string_view key) {
   while (!AtEnd(file)) {
     if (ReadHelpLine(file).starts_with(key)) return true;
   }
@@ -114,8 +116,8 @@ HelpBox::PageRead HelpBox::ReadPage(bool wholeFile) {
   const int rows = PageLines + 1;
   int r = 0;
   bool atHeader = false;
-  while (r < rows && !AtEnd(HelpFile)) {
-    std::string line = ReadHelpLine(HelpFile);
+  while (r < rows && !AtEnd(HelpFile.get())) {
+    std::string line = ReadHelpLine(HelpFile.get());
     if (!line.empty() && line[0] == HeaderMark) {
       atHeader = true;
       break;
@@ -127,7 +129,7 @@ HelpBox::PageRead HelpBox::ReadPage(bool wholeFile) {
     if (line.size() > HelpTextWidth) line.resize(HelpTextWidth);
     Lines[static_cast<std::size_t>(r++)] = line;
   }
-  return {!AtEnd(HelpFile) && (r == rows || (wholeFile && atHeader))};
+  return {!AtEnd(HelpFile.get()) && (r == rows || (wholeFile && atHeader))};
 }
 
 void HelpBox::DrawIndicator(bool more, bool back) {
@@ -139,21 +141,17 @@ void HelpBox::ShowHelpPage(int menu, int item) {
   const std::string topic = HelpTopicKey(menu, item);
   const bool wholeFile = topic == WholeFileKey;
   const std::string osName = platform::Utf8FromCp437(HelpFileName);
-  std::error_code error;
-  if (HelpFileName.empty() || !std::filesystem::is_regular_file(osName, error)) {
+  if (HelpFileName.empty() || !platform::IsRegularFile(osName)) {
     ShowMessage(ErrorBox, NoHelpFile);
     return;
   }
-  HelpFile.open(osName, std::ios::binary);
-  platform::ScopeExit closeFile([this] {
-    HelpFile.close();
-    HelpFile.clear();
-  });
-  if (!HelpFile.is_open()) {
+  HelpFile = platform::OpenStdio(osName, "rb");
+  platform::ScopeExit closeFile([this] { HelpFile.reset(); });
+  if (!HelpFile) {
     ShowMessage(ErrorBox, NoHelpFile);
     return;
   }
-  if (!wholeFile && !FindTopic(HelpFile, topic)) {
+  if (!wholeFile && !FindTopic(HelpFile.get(), topic)) {
     ShowMessage(ErrorBox, NoHelpText);
     return;
   }
@@ -166,10 +164,10 @@ void HelpBox::ShowHelpPage(int menu, int item) {
 
   // Where each page reached so far began, and the title before it, for PgUp.
   struct PageStart {
-    std::streampos position;
+    long position;
     std::string title;
   };
-  std::vector<PageStart> reached{{HelpFile.tellg(), Title}};
+  std::vector<PageStart> reached{{std::ftell(HelpFile.get()), Title}};
   for (;;) {
     const PageRead page = ReadPage(wholeFile);
     if (LineCount() == 0) {
@@ -189,11 +187,10 @@ void HelpBox::ShowHelpPage(int menu, int item) {
       if (key == platform::KeyPgDn || key == platform::KeyPgUp) platform::WarnBeep();
     }
     if (key == platform::KeyPgDn) {
-      reached.push_back({HelpFile.tellg(), Title});
+      reached.push_back({std::ftell(HelpFile.get()), Title});
     } else {
       reached.pop_back();
-      HelpFile.clear();
-      HelpFile.seekg(reached.back().position);
+      std::fseek(HelpFile.get(), reached.back().position, SEEK_SET);
       Title = reached.back().title;
     }
   }

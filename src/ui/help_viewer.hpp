@@ -3,10 +3,10 @@
 // help_viewer.cpp.
 #pragma once
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <string_view>
 
+#include "platform/file_util.hpp"
 #include "ui/windows.hpp"
 
 namespace ui {
@@ -22,7 +22,7 @@ class HelpBox : public MessageBox {
  public:
   OkBox ErrorBox;                 // the viewer's own messages
   std::string HelpFileName;       // code page 437, at most 79 characters
-  std::ifstream HelpFile;         // open only inside ShowHelpPage
+  platform::StdioFile HelpFile;   // open only inside ShowHelpPage
   int PageLines = HelpPageLines;  // a page has PageLines + 1 rows
 
   HelpBox(int fore, int back, std::uint8_t style, int margin, bool centred, bool clear,
