@@ -1,4 +1,4 @@
-// The line store. Each non-blank line owns one heap block taken from the budget:
+// The line store. Each non-blank line owns one block of the line pool, counted in the budget:
 //
 //   byte      content
 //   0         size of the whole block, L + 2
@@ -23,7 +23,7 @@ namespace {
 
 constexpr int BlockHeaderBytes = 2;
 
-using Block = std::unique_ptr<std::uint8_t[]>;
+using Block = std::uint8_t*;
 
 bool SlotsReady() { return !Doc().Slots.empty(); }
 
@@ -36,12 +36,14 @@ void ReleaseLine(int n) {
   Block& block = Slot(n);
   if (block) {
     platform::HeapGive(block[0]);
-    block.reset();
+    Doc().Pool.Give(block, block[0]);
+    block = nullptr;
   }
 }
 
 void ReleaseAllLines() {
   for (int n = 1; n <= MaxLines; ++n) ReleaseLine(n);
+  Doc().Pool.Clear();   // a new document starts with its blocks side by side
 }
 
 // Cuts trailing blanks off text.
@@ -112,7 +114,7 @@ TextLine GetLine(int n) {
   TextLine line = BlankLine;
   if (!ValidLine(n)) return line;
   const Block& block = Slot(n);
-  if (block) std::copy_n(block.get() + BlockHeaderBytes, block[1], line.begin());
+  if (block) std::copy_n(block + BlockHeaderBytes, block[1], line.begin());
   return line;
 }
 
@@ -120,7 +122,7 @@ std::string_view LineText(int n) {
   if (!ValidLine(n)) return {};
   const Block& block = Slot(n);
   if (!block) return {};
-  return {reinterpret_cast<const char*>(block.get() + BlockHeaderBytes), block[1]};
+  return {reinterpret_cast<const char*>(block + BlockHeaderBytes), block[1]};
 }
 
 bool LineIsBlank(int n) { return !ValidLine(n) || !Slot(n); }
@@ -151,12 +153,12 @@ bool StoreLine(int n, std::string_view text) {
     if (oldSize != size) {   // a block of the same size is written over in place
       ReleaseLine(n);
       platform::HeapTake(size);   // cannot fail: the reserve is free
-      slot = Block(new std::uint8_t[static_cast<std::size_t>(size)]);
+      slot = doc.Pool.Take(static_cast<std::size_t>(size));
     }
     Block& block = slot;
     block[0] = static_cast<std::uint8_t>(size);
     block[1] = static_cast<std::uint8_t>(length);
-    std::copy(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(length), block.get() + BlockHeaderBytes);
+    std::copy(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(length), block + BlockHeaderBytes);
     doc.TextSaved = false;
   }
   RaiseLastLine(n);

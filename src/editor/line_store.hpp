@@ -1,12 +1,13 @@
-// The line store: the document as up to 9999 numbered lines, each in its own heap block of the
-// budget, blank lines costing nothing. Stored text never has trailing blanks and holds the
+// The line store: the document as up to 9999 numbered lines, each in its own block of the
+// budget (kept in the line pool), blank lines costing nothing. Stored text never has trailing blanks and holds the
 // hard-return marker at most once, as its last character.
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "editor/line_pool.hpp"
 
 namespace editor {
 
@@ -25,8 +26,9 @@ using TextLine = std::string;
 inline const TextLine BlankLine(MaxLineLen, ' ');
 
 struct LineStoreState {
-  // Slot n refers to line n's block (size byte, length byte, text) or is empty.
-  std::vector<std::unique_ptr<std::uint8_t[]>> Slots;
+  // Slot n refers to line n's block (size byte, length byte, text) or is empty (null).
+  std::vector<std::uint8_t*> Slots;
+  LinePool Pool;             // holds the blocks the slots refer to
   int LastLine = 1;          // no line above it holds text; never below 1
   bool TextSaved = true;     // no unsaved changes
   int StoresRefused = 0;     // counts stores refused for lack of memory: a command compares it
