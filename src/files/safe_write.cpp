@@ -68,11 +68,10 @@ bool RotateBackup(const std::string& path, bool& movedAway) {
   return true;
 }
 
-}  // namespace
+// Writes the whole content into fd; false with errno set when a write fails.
+using ContentWriter = std::function<bool(int fd)>;
 
-void SetWriteFunction(WriteFunction write) { state.write = write; }
-
-WriteOutcome WriteFileSafely(std::string_view name, std::string_view bytes, bool makeBackup, bool durable) {
+WriteOutcome WriteThrough(std::string_view name, const ContentWriter& writeContent, bool makeBackup, bool durable) {
   // Replacing a FIFO or a device with a regular file would silently break what uses it.
   if (IsSpecialFile(name)) return WriteOutcome{WriteStep::NotRegular, 0, {}};
   std::optional<std::string> existing = FindExisting(name);
@@ -92,7 +91,7 @@ WriteOutcome WriteFileSafely(std::string_view name, std::string_view bytes, bool
     [[maybe_unused]] int owner = ::fchown(fd, old.st_uid, old.st_gid);
     ::fchmod(fd, old.st_mode & 07777);
   }
-  if (!WriteAll(fd, bytes) || (durable && ::fsync(fd) != 0)) {
+  if (!writeContent(fd) || (durable && ::fsync(fd) != 0)) {
     int error = errno;
     ::close(fd);
     return Fail(WriteStep::Write, error, temp);
@@ -111,6 +110,27 @@ WriteOutcome WriteFileSafely(std::string_view name, std::string_view bytes, bool
     return Fail(WriteStep::Replace, error, temp);
   }
   return WriteOutcome{WriteStep::Done, 0, path};
+}
+
+}  // namespace
+
+void SetWriteFunction(WriteFunction write) { state.write = write; }
+
+WriteOutcome WriteFileSafely(std::string_view name, std::string_view bytes, bool makeBackup, bool durable) {
+  return WriteThrough(name, [bytes](int fd) { return WriteAll(fd, bytes); }, makeBackup, durable);
+}
+
+WriteOutcome WriteFileSafely(std::string_view name, const ContentPieces& content, bool makeBackup, bool durable) {
+  const ContentWriter writePieces = [&content](int fd) {
+    std::string piece;
+    for (;;) {
+      piece.clear();
+      content(piece);
+      if (piece.empty()) return true;
+      if (!WriteAll(fd, piece)) return false;
+    }
+  };
+  return WriteThrough(name, writePieces, makeBackup, durable);
 }
 
 }  // namespace files

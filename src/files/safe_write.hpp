@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,12 @@ struct WriteOutcome {
 // durable: the content reaches the disk before the rename (documents); a small index that
 // can be rebuilt (the pick list) skips that wait.
 WriteOutcome WriteFileSafely(std::string_view name, std::string_view bytes, bool makeBackup,
+                             bool durable = true);
+
+// The content of a file given piece by piece: each call puts the next piece into piece (empty
+// before the call); an empty piece ends the content. A large document is so never held twice.
+using ContentPieces = std::function<void(std::string& piece)>;
+WriteOutcome WriteFileSafely(std::string_view name, const ContentPieces& content, bool makeBackup,
                              bool durable = true);
 
 // The system call that writes the bytes; tests put one in that fails like a full disk.

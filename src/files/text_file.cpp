@@ -126,9 +126,9 @@ std::string NameOfTextInMemory() {
   return state.NameGeneration == editor::Doc().DocumentsBegun ? state.NameOfDocument : std::string(NewDocName);
 }
 
-ReadOutcome ReadInForm(std::string_view bytes, const FormGuess& guess, int at, bool insert, bool whole) {
-  if (guess.form == editor::TextForm::Linux) return ReadLinuxText(bytes, at, insert, whole, guess.lineEnd);
-  return ReadIntoDocument(bytes, at, insert);
+ReadOutcome ReadInForm(platform::FileBytes& bytes, const FormGuess& guess, int at, bool insert, bool whole) {
+  if (guess.form == editor::TextForm::Linux) return ReadLinuxText(bytes.View(), at, insert, whole, guess.lineEnd);
+  return ReadIntoDocument(bytes.View(), at, insert, &bytes);
 }
 
 }  // namespace
@@ -145,13 +145,22 @@ bool ReadWholeFile(std::string_view name, std::string& bytes, bool& truncated, s
   return true;
 }
 
-ReadOutcome ReadIntoDocument(std::string_view bytes, int at, bool insert) {
+bool ReadWholeFile(std::string_view name, platform::FileBytes& bytes, bool& truncated, std::size_t limit) {
+  truncated = false;
+  std::optional<std::string> real = FindExisting(name);
+  if (!real || !bytes.Read(OsPath(*real), truncated, limit)) return false;
+  if (truncated && bytes.View().find(DosEndOfFile) != std::string_view::npos) truncated = false;
+  return true;
+}
+
+ReadOutcome ReadIntoDocument(std::string_view bytes, int at, bool insert, platform::FileBytes* source) {
   ReadOutcome out;
   TextReader reader(bytes);
   int n = at;
   while (reader.HasMore() && n <= editor::MaxLines) {
     if (insert && !editor::InsertLines(n, 1)) break;
     std::string_view line = reader.Next();
+    if (source) source->ReleaseBefore(line.data());
     if (reader.LastWasCut()) ++out.cut;
     out.longest = std::max(out.longest, static_cast<int>(line.size()));
     if (!editor::StoreLine(n, line)) {   // memory is short: the read stops here
@@ -186,7 +195,7 @@ void LoadText(bool ask) {
     EndOfLoad();
     return;
   }
-  std::string bytes;
+  platform::FileBytes bytes;
   bool truncated = false;
   if (FindExisting(ed.DocName)) {
     if (!ReadWholeFile(ed.DocName, bytes, truncated)) {
@@ -196,7 +205,7 @@ void LoadText(bool ask) {
       EndOfLoad();
       return;
     }
-    std::optional<FormGuess> guess = AskForm(ed.DocName, bytes);
+    std::optional<FormGuess> guess = AskForm(ed.DocName, bytes.View());
     if (!guess) {
       // The caller may have named the file already: the text in memory keeps its own name.
       ed.DocName = ask ? remembered : NameOfTextInMemory();
@@ -232,11 +241,11 @@ void LoadBlock() {
   editor::LineStoreState& doc = editor::Doc();
   Picker().PickerDrives = true;
   const std::optional<std::string> chosen = AskFileToRead("Block laden", state.BlockLoadName);
-  std::string bytes;
+  platform::FileBytes bytes;
   bool truncated = false;
   std::optional<FormGuess> guess;
   if (chosen && !ReadWholeFile(*chosen, bytes, truncated)) ReportFileError(*chosen, TextNotRead);
-  else if (chosen) guess = AskForm(*chosen, bytes);
+  else if (chosen) guess = AskForm(*chosen, bytes.View());
   if (guess) {
     const std::string& name = *chosen;
     doc.BlockBeginCol = 1;
@@ -263,13 +272,14 @@ bool SaveText(bool ask, int first, int last, SaveForm form) {
     return false;
   if (!block && !ask && !ConfirmOverwriteChanged(*name)) return false;
 
-  std::string bytes = ed.Form == editor::TextForm::Linux && form == SaveForm::Text
-                          ? EncodeLinuxText(first, last, !block)
-                          : EncodeDocument(first, last, form == SaveForm::Flowing, ed.Justify);
+  // The DOS forms are written in pieces straight from the lines, so the document is not held twice.
+  const bool linuxForm = ed.Form == editor::TextForm::Linux && form == SaveForm::Text;
+  const std::string linuxBytes = linuxForm ? EncodeLinuxText(first, last, !block) : std::string();
   WriteOutcome written;
   {
     ui::ScopedWaitBox wait(FileNameOnly(*name) + platform::Cp437FromUtf8(TextBeingSaved));
-    written = WriteFileSafely(*name, bytes, true);
+    written = linuxForm ? WriteFileSafely(*name, linuxBytes, true)
+                    : WriteFileSafely(*name, DocumentPieces(first, last, form == SaveForm::Flowing, ed.Justify), true);
   }
   if (!written.Ok()) {
     ReportFileError(*name, SaveFailureText(written.step));

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_util.hpp"
+
 namespace files {
 
 constexpr std::string_view NewDocName = "NONAME.TXT";
@@ -57,14 +59,17 @@ struct ReadOutcome {
   bool Whole() const { return complete && cut == 0; }
 };
 // Stores the lines of bytes as document lines at, at + 1, … (insert: a blank line is opened for
-// each one first).
-ReadOutcome ReadIntoDocument(std::string_view bytes, int at, bool insert);
+// each one first). source: bytes lie in it, and the pages the reading has passed go back.
+ReadOutcome ReadIntoDocument(std::string_view bytes, int at, bool insert, platform::FileBytes* source = nullptr);
 
 // Reads a file, at most limit bytes (a document is far smaller; this bounds the memory a wrongly
 // chosen huge file takes); truncated tells that more was there. False when it cannot be opened
 // or read.
 constexpr std::size_t MaxDocumentBytes = std::size_t{64} << 20;
 bool ReadWholeFile(std::string_view name, std::string& bytes, bool& truncated,
+                   std::size_t limit = MaxDocumentBytes);
+// The same into memory that a reader can give back as it goes (documents and blocks).
+bool ReadWholeFile(std::string_view name, platform::FileBytes& bytes, bool& truncated,
                    std::size_t limit = MaxDocumentBytes);
 
 }  // namespace files

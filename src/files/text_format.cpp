@@ -79,4 +79,16 @@ std::string EncodeDocument(int first, int last, bool flowing, bool compress) {
   return out;
 }
 
+std::function<void(std::string& piece)> DocumentPieces(int first, int last, bool flowing, bool compress) {
+  return [n = first, last, flowing, compress](std::string& piece) mutable {
+    for (; n <= last && piece.size() < DocumentPieceBytes; ++n) {
+      const std::string_view line = editor::LineText(n);
+      if (flowing)
+        AppendFlowingLine(piece, line, compress);
+      else
+        AppendTextLine(piece, line);
+    }
+  };
+}
+
 }  // namespace files

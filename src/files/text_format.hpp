@@ -14,6 +14,8 @@
 // document line loses its leading blanks; a line with the marker ends with it and CR LF, any
 // other line is followed by one blank and runs on into the next.
 #pragma once
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,5 +50,9 @@ void AppendFlowingLine(std::string& out, std::string_view line, bool compress);
 
 // Lines first … last of the document in the chosen form.
 std::string EncodeDocument(int first, int last, bool flowing, bool compress);
+// The same bytes in pieces: each call appends the lines that follow to piece until it holds
+// DocumentPieceBytes or more; nothing once line last is out.
+constexpr std::size_t DocumentPieceBytes = 65536;
+std::function<void(std::string& piece)> DocumentPieces(int first, int last, bool flowing, bool compress);
 
 }  // namespace files

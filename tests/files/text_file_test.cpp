@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "files/pick_list.hpp"
+#include "files/text_format.hpp"
 #include "files_fixture.hpp"
 
 namespace files_test {
@@ -158,6 +159,40 @@ TEST_F(TextFileTest, OverwritingAnExistingFileIsAskedFirst) {
 ssize_t DiskFull(int, const void*, size_t) {
   errno = ENOSPC;
   return -1;
+}
+
+std::size_t writtenSoFar = 0;
+ssize_t FullAfter100000(int fd, const void* data, size_t size) {
+  if (writtenSoFar + size > 100000) return DiskFull(fd, data, size);
+  writtenSoFar += size;
+  return ::write(fd, data, size);
+}
+
+// A document of many pieces is saved byte for byte and loads back line for line; a disk that
+// fills up after the first pieces leaves the old file as it was.
+TEST_F(TextFileTest, ALargeDocumentSavesInPiecesAndLoadsBack) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 9000; ++i)
+    lines.push_back(std::to_string(i) + std::string(static_cast<std::size_t>(i % 90), 'x') + (i % 7 ? "" : "|"));
+  SetDocument(lines);
+  const std::string bytes = files::EncodeDocument(1, 9000, false, false);
+  ASSERT_GT(bytes.size(), 3 * files::DocumentPieceBytes);
+  ed.DocName = Dir() + "GROSS.TXT";
+  Answer("Ein langer Text");   // the recognition text of a document new in the pick list
+  ASSERT_TRUE(files::QuickSave());
+  EXPECT_EQ(Read("GROSS.TXT"), bytes);
+
+  editor::StoreLine(1, "anders");
+  files::SetWriteFunction(FullAfter100000);
+  Keys({Note(), Key(platform::KeyEnter)});
+  EXPECT_FALSE(files::QuickSave());
+  EXPECT_EQ(Read("GROSS.TXT"), bytes);
+  EXPECT_FALSE(editor::Doc().TextSaved);
+  files::SetWriteFunction(nullptr);
+
+  editor::ClearDocument();
+  files::LoadText(false);
+  EXPECT_EQ(Document(), lines);
 }
 
 TEST_F(TextFileTest, AFailingSaveKeepsOldFileNameAndUnsavedState) {

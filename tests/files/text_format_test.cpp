@@ -61,5 +61,26 @@ TEST_F(TextFormatTest, FlowingFormJoinsAParagraphIntoOneLine) {
             "Dies ist ein Absatz aus drei Zeilen.\xFF\r\n Zweiter.\xFF\r\n");
 }
 
+// A document of several pieces: the pieces together are the encoded document, byte for byte.
+TEST_F(TextFormatTest, PiecesOfALargeDocumentMakeTheEncodedBytes) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 3000; ++i)
+    lines.push_back(std::string(static_cast<std::size_t>(i % 70), static_cast<char>('a' + i % 26)) + (i % 5 ? "  " : "|"));
+  SetDocument(lines);
+  for (const bool flowing : {false, true}) {
+    SCOPED_TRACE(flowing ? "flowing" : "text");
+    const auto next = files::DocumentPieces(2, 2999, flowing, true);
+    std::string joined, piece;
+    int pieces = 0;
+    for (next(piece); !piece.empty(); next(piece)) {
+      joined += piece;
+      piece.clear();
+      ++pieces;
+    }
+    EXPECT_GE(pieces, 2);
+    EXPECT_EQ(joined, files::EncodeDocument(2, 2999, flowing, true));
+  }
+}
+
 }  // namespace
 }  // namespace files_test
