@@ -69,22 +69,25 @@ std::string RecoveryName(const std::string& dir, const std::string& docPath) {
 }
 
 // Writes a private file (mode 600) through a temporary name in its directory.
-bool WritePrivateFile(const std::string& name, std::string_view bytes) {
+bool WritePrivateFile(const std::string& name, const ContentPieces& content) {
   const std::string temp = name + ".tmp";
   const std::string osTemp = OsPath(temp);
   ::unlink(osTemp.c_str());
   const int fd = ::open(osTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  std::size_t done = 0;
   bool ok = true;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
+  std::string piece;
+  for (content(piece); ok && !piece.empty(); piece.clear(), content(piece)) {
+    std::size_t done = 0;
+    while (done < piece.size()) {
+      const ssize_t n = ::write(fd, piece.data() + done, piece.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = false;
+        break;
+      }
+      done += static_cast<std::size_t>(n);
     }
-    done += static_cast<std::size_t>(n);
   }
   ok = ::close(fd) == 0 && ok;
   if (ok && ::rename(osTemp.c_str(), OsPath(name).c_str()) == 0) return true;
@@ -104,7 +107,15 @@ std::string FreeRescueName(const std::string& dir, const std::string& docName) {
   return {};
 }
 
-std::string DocumentBytes() { return EncodeDocument(1, editor::Doc().LastLine, false, false); }
+// The whole document in text form, in pieces after an optional head: never held twice. Each
+// write takes a fresh one, since the pieces run from the first line once.
+ContentPieces DocumentBytes(std::string head = {}) {
+  return [head = std::move(head), rest = DocumentPieces(1, editor::Doc().LastLine, false, false)](std::string& piece) mutable {
+    piece += head;
+    head.clear();
+    rest(piece);
+  };
+}
 
 void SetCrashNoteFor(const std::string& copy) {
   platform::SetCrashNote(copy.empty() ? std::string()
@@ -162,10 +173,9 @@ std::vector<std::string> SafePlaces(const std::string& docName) {
 bool RescueUnsavedText() {
   if (editor::Doc().TextSaved) return true;
   const std::string& docName = editor::Ed().DocName;
-  const std::string bytes = DocumentBytes();
   for (const std::string& dir : SafePlaces(docName)) {
     const std::string name = FreeRescueName(dir, docName);
-    if (name.empty() || !WriteFileSafely(name, bytes, false).Ok()) continue;
+    if (name.empty() || !WriteFileSafely(name, DocumentBytes(), false).Ok()) continue;
     ui::NoteForConsole(OsPath(Cp("Ungesicherter Text gerettet in ") + name));
     RemoveRecoveryCopy();   // the rescue file is newer
     return true;
@@ -180,11 +190,11 @@ bool WriteRecoveryCopy() {
   if (editor::Doc().TextSaved) return false;
   const std::string docPath = DocumentPath(editor::Ed().DocName);
   if (!state.written.empty() && state.writtenFor != docPath) RemoveRecoveryCopy();
-  const std::string bytes = std::string(RecoveryHeader) + docPath + "\r\n" + DocumentBytes();
+  const std::string head = std::string(RecoveryHeader) + docPath + "\r\n";
   state.keysAtWrite = ui::Keyboard().KeyCount;
   for (const std::string& dir : SafePlaces(docPath)) {
     const std::string name = RecoveryName(dir, docPath);
-    if (!WritePrivateFile(name, bytes)) continue;
+    if (!WritePrivateFile(name, DocumentBytes(head))) continue;
     // A copy in a later place would be found before a fresher one in an earlier place.
     if (!state.written.empty() && state.written != name) ::unlink(OsPath(state.written).c_str());
     state.written = name;

@@ -82,6 +82,28 @@ TEST_F(RecoveryTest, WhenNoPlaceTakesTheRescueTheNoteNamesTheRecoveryCopy) {
   EXPECT_TRUE(Exists(".BRIEF.TXT.wmr"));
 }
 
+int failuresLeft = 0;
+ssize_t FailsOnce(int fd, const void* data, size_t size) {
+  if (failuresLeft > 0) {
+    --failuresLeft;
+    errno = EIO;
+    return -1;
+  }
+  return ::write(fd, data, size);
+}
+
+// A write that breaks off in the first place starts over in the next: the whole text lands there.
+TEST_F(RecoveryTest, ARescueThatFailsWhileWritingWritesTheWholeTextInTheNextPlace) {
+  fs::create_directories(Path("hier"));
+  fs::current_path(Path("hier"));
+  Unsaved("BRIEF.TXT", "Rettung|");
+  files::SetWriteFunction(FailsOnce);
+  failuresLeft = 1;
+  EXPECT_TRUE(files::RescueUnsavedText());
+  EXPECT_FALSE(Exists("BRIEF.SAV"));
+  EXPECT_EQ(Read("hier/BRIEF.SAV"), "Rettung\xFF\r\n");
+}
+
 TEST_F(RecoveryTest, TheRecoveryCopyIsWrittenWhenIdleAndRemovedOnceTheTextIsSaved) {
   Unsaved("BRIEF.TXT", "erster Stand|");
   files::RecoveryIdle(files::RecoveryDelayMs - 1);
