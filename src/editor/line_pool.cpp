@@ -8,14 +8,14 @@
 namespace editor {
 
 void LinePool::Push(std::uint8_t* block, std::size_t capacity) {
-  std::memcpy(block, &given_[capacity], sizeof block);
+  std::memcpy(block, &given_[capacity], sizeof(std::uint8_t*));
   given_[capacity] = block;
   nonEmpty_[capacity / 64] |= std::uint64_t{1} << (capacity % 64);
 }
 
 std::uint8_t* LinePool::Pop(std::size_t capacity) {
   std::uint8_t* block = given_[capacity];
-  std::memcpy(&given_[capacity], block, sizeof block);
+  std::memcpy(&given_[capacity], block, sizeof(std::uint8_t*));
   if (!given_[capacity]) nonEmpty_[capacity / 64] &= ~(std::uint64_t{1} << (capacity % 64));
   return block;
 }
