@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -484,15 +485,21 @@ void TerminalBackend::Impl::Paint(const ScreenState& screen) {
 }
 
 void TerminalBackend::Impl::WriterPaint(const ScreenState& screen) {
-  const int rows = std::min(screen.rows, LINES);
-  const int cols = std::min(ScreenCols, COLS);
+  PaintArea area;
+  area.rows = std::min(screen.rows, LINES);
+  area.cols = std::min(ScreenCols, COLS);
+  area.fullWidth = COLS == ScreenCols;
+  area.terminalRows = LINES;
   const bool known = shownValid && screen.brightBackgrounds == shown.brightBackgrounds;
+  const bool inside = screen.cursorRow >= 1 && screen.cursorRow <= area.rows && screen.cursorCol >= 1 &&
+                      screen.cursorCol <= area.cols;
+  if (inside) {
+    area.cursorRow = screen.cursorRow - 1;
+    area.cursorCol = screen.cursorCol - 1;
+  }
   out.clear();
-  writer->Update(screen, known ? &shown : nullptr, rows, cols, COLS == ScreenCols, out);
-  const bool inside = screen.cursorRow >= 1 && screen.cursorRow <= rows && screen.cursorCol >= 1 &&
-                      screen.cursorCol <= cols;
+  writer->Update(screen, known ? &shown : nullptr, area, out);
   const CursorShape shape = inside ? screen.cursorShape : CursorShape::Hidden;
-  if (inside) writer->MoveCursor(screen.cursorRow - 1, screen.cursorCol - 1, out);
   if (!shapeKnown || shape != shownShape) {
     out += shape == CursorShape::Hidden ? hideCursor : showCursor;
     shapeKnown = true;
@@ -505,15 +512,50 @@ void TerminalBackend::Impl::WriterPaint(const ScreenState& screen) {
   WriteOut(out);
 }
 
+namespace {
+
+void AppendNumber(std::string& to, int n) {   // rows, columns and counts stay below 1000
+  if (n >= 100) to += static_cast<char>('0' + n / 100);
+  if (n >= 10) to += static_cast<char>('0' + n / 10 % 10);
+  to += static_cast<char>('0' + n % 10);
+}
+
+// A sequence with two 0-based numbers, written directly in the common ANSI form.
+std::function<void(std::string&, int, int)> TwoNumbers(const std::string& form, char final) {
+  if (form == std::string("\x1b[%i%p1%d;%p2%d") + final) {
+    return [final](std::string& to, int a, int b) {
+      to += "\x1b[";
+      AppendNumber(to, a + 1);
+      to += ';';
+      AppendNumber(to, b + 1);
+      to += final;
+    };
+  }
+  return [form](std::string& to, int a, int b) { to += tiparm(form.c_str(), a, b); };
+}
+
+// Scrolling by n rows: the sequence with a count, else the one-row sequence n times.
+std::function<void(std::string&, int)> Scroll(const std::string& byCount, const std::string& byOne) {
+  if (!byCount.empty()) return [byCount](std::string& to, int n) { to += tiparm(byCount.c_str(), n); };
+  if (!byOne.empty()) {
+    return [byOne](std::string& to, int n) {
+      for (int i = 0; i < n; ++i) to += byOne;
+    };
+  }
+  return {};
+}
+
+}  // namespace
+
 // The writer needs cursor addressing, 16 colours in pairs of their own, and a terminal that
 // does not scroll when the last cell of the screen is written.
 void TerminalBackend::Impl::SetupWriter() {
   if (colours != ColourMode::Sixteen || xorPairs || linuxConsole || EnvSet("WORTMAL_CURSES_OUTPUT")) return;
-  const char* cup = tigetstr("cup");
+  const std::string cup = Capability("cup");
   const char* setaf = tigetstr("setaf");
   const char* setab = tigetstr("setab");
   auto usable = [](const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); };
-  if (!usable(cup) || !usable(setaf) || !usable(setab)) return;
+  if (cup.empty() || !usable(setaf) || !usable(setab)) return;
   if (tigetflag("am") == 1 && tigetflag("xenl") != 1) return;
   hideCursor = Capability("civis");
   showCursor = Capability("cnorm");
@@ -528,25 +570,29 @@ void TerminalBackend::Impl::SetupWriter() {
   if (clear.empty()) return;
   codes.clearScreen = Capability("sgr0");
   codes.clearScreen += clear;
-  if (tigetflag("bce") == 1) codes.clearToLineEnd = Capability("el");
+  const bool bce = tigetflag("bce") == 1;
+  if (bce) codes.clearToLineEnd = Capability("el");
   if (Capability("cub1") == "\b") codes.left.push_back('\b');
   if (Capability("cr") == "\r" && Capability("cud1") == "\n") codes.nextLine = "\r\n";
-  const std::string cupForm = cup;
-  if (cupForm == "\x1b[%i%p1%d;%p2%dH") {
-    codes.moveTo = [](std::string& to, int row, int col) {
-      auto number = [&to](int n) {   // rows and columns stay below 1000
-        if (n >= 100) to += static_cast<char>('0' + n / 100);
-        if (n >= 10) to += static_cast<char>('0' + n / 10 % 10);
-        to += static_cast<char>('0' + n % 10);
-      };
+  codes.moveTo = TwoNumbers(cup, 'H');
+  // ESC 7 and ESC 8 also keep the colours, which the writer counts on; other forms may not.
+  if (Capability("sc") == "\x1b" "7" && Capability("rc") == "\x1b" "8") {
+    codes.saveCursor = "\x1b" "7";
+    codes.restoreCursor = "\x1b" "8";
+  }
+  if (Capability("rep") == "%p1%c\x1b[%p2%{1}%-%db") {
+    codes.repeat = [](std::string& to, int n) {
       to += "\x1b[";
-      number(row + 1);
-      to += ';';
-      number(col + 1);
-      to += 'H';
+      AppendNumber(to, n);
+      to += 'b';
     };
-  } else {
-    codes.moveTo = [cupForm](std::string& to, int row, int col) { to += tiparm(cupForm.c_str(), row, col); };
+  }
+  const std::string csr = Capability("csr");
+  if (!csr.empty()) {
+    codes.setRegion = TwoNumbers(csr, 'r');
+    codes.scrollUp = Scroll(Capability("indn"), Capability("ind"));
+    codes.scrollDown = Scroll(Capability("rin"), Capability("ri"));
+    codes.scrollErasesInColour = bce;
   }
   writer.emplace(std::move(codes));
 }
