@@ -493,7 +493,7 @@ void TerminalBackend::Impl::WriterPaint(const ScreenState& screen) {
   const bool known = shownValid && screen.brightBackgrounds == shown.brightBackgrounds;
   const bool inside = screen.cursorRow >= 1 && screen.cursorRow <= area.rows && screen.cursorCol >= 1 &&
                       screen.cursorCol <= area.cols;
-  if (inside) {
+  if (inside && screen.cursorShape != CursorShape::Hidden) {   // a hidden cursor may stay anywhere
     area.cursorRow = screen.cursorRow - 1;
     area.cursorCol = screen.cursorCol - 1;
   }
@@ -580,7 +580,10 @@ void TerminalBackend::Impl::SetupWriter() {
     codes.saveCursor = "\x1b" "7";
     codes.restoreCursor = "\x1b" "8";
   }
-  if (Capability("rep") == "%p1%c\x1b[%p2%{1}%-%db") {
+  // Inside tmux, also where TERM names a terminal with these: tmux ignores the repeat after a
+  // character beyond ASCII, and rows it scrolls in downwards take the default background.
+  const bool tmux = EnvSet("TMUX");
+  if (Capability("rep") == "%p1%c\x1b[%p2%{1}%-%db" && !tmux) {
     codes.repeat = [](std::string& to, int n) {
       to += "\x1b[";
       AppendNumber(to, n);
@@ -592,7 +595,7 @@ void TerminalBackend::Impl::SetupWriter() {
     codes.setRegion = TwoNumbers(csr, 'r');
     codes.scrollUp = Scroll(Capability("indn"), Capability("ind"));
     codes.scrollDown = Scroll(Capability("rin"), Capability("ri"));
-    codes.scrollErasesInColour = bce;
+    codes.scrollErasesInColour = bce && !tmux;
   }
   writer.emplace(std::move(codes));
 }
