@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/codepage.hpp"
@@ -18,6 +19,8 @@ constexpr int SkipAtLeast = 6;
 constexpr int EraseAtLeast = 4;
 // Rows that reappear shifted are worth a scroll only when they hold this many non-blank cells.
 constexpr int ShiftWorthCells = 16;
+// The shifts of rows tried per update: more rarely pay for the time.
+constexpr int MaxShifts = 1;
 // Rows scrolled in are erased in the current background, unless another one is this much more
 // common among their blanks.
 constexpr int BackgroundWorthCells = 8;
@@ -26,9 +29,14 @@ bool Blank(Cell cell) { return cell.ch == ' ' || cell.ch == 0; }
 
 template <typename Row>
 std::uint64_t RowHash(const Row& row) {
+  static_assert(sizeof(Row) % sizeof(std::uint64_t) == 0);
   std::uint64_t h = 1469598103934665603ull;
-  for (Cell c : row) h = (h ^ (c.ch | static_cast<unsigned>(c.attr) << 8)) * 1099511628211ull;
-  return h;
+  for (std::size_t i = 0; i < sizeof(Row); i += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, reinterpret_cast<const char*>(row.data()) + i, sizeof word);
+    h = (h ^ word) * 1099511628211ull;
+  }
+  return h ^ (h >> 29);
 }
 
 // The non-blank cells of a row that is not all one cell: rows of one cell (empty lines, shades)
@@ -83,17 +91,26 @@ void TerminalWriter::SetColour(int fore, int back, std::string& out) {
 // plain one, the one that starts at the cursor's row, and one per shift of rows worth a scroll.
 void TerminalWriter::Update(const ScreenState& now, const ScreenState* before, const PaintArea& area,
                             std::string& out) {
+  const std::size_t rowBytes = sizeof(Cell) * static_cast<std::size_t>(area.cols);
+  int changes = 0;
+  for (int r = 0; r < area.rows; ++r) {
+    changed_[r] = before == nullptr || std::memcmp(now.cells[r].data(), before->cells[r].data(), rowBytes) != 0;
+    changes += changed_[r] ? 1 : 0;
+  }
   if (before == nullptr) {
     out += codes_.clearScreen;
     Forget();
     Write(now, nullptr, area, nullptr, false, out);
     return;
   }
-  Shift shifts[2];
+  Shift shifts[MaxShifts];
   int found = 0;
-  if (area.fullWidth && codes_.setRegion && area.terminalRows >= area.rows) found = FindShifts(now, *before, area, shifts);
-  const bool rowFirst = area.cursorRow >= 0 && pen_.row >= 0 && pen_.row < area.rows &&
-                        now.cells[pen_.row] != before->cells[pen_.row];
+  if (changes >= 3 && area.fullWidth && codes_.setRegion && area.terminalRows >= area.rows) {
+    found = FindShifts(now, *before, area, shifts);
+  }
+  // Starting at the cursor pays for small changes: typing, a column in the status line.
+  const bool rowFirst = changes <= 3 && area.cursorRow >= 0 && pen_.row >= 0 && pen_.row < area.rows &&
+                        changed_[pen_.row];
   if (found == 0 && !rowFirst) return Write(now, before, area, nullptr, false, out);
   const Pen start = pen_;
   Pen bestPen;
@@ -121,28 +138,30 @@ void TerminalWriter::Write(const ScreenState& now, const ScreenState* before, co
   pass.finalRow = area.cursorRow;
   pass.finalCol = area.cursorCol;
   const int first = cursorRowFirst ? pen_.row : -1;
-  if (first >= 0) WriteRow(now.cells[first], model_[first], first, area, now.brightBackgrounds, pass, out);
+  auto write = [&](int r) {   // rows shown unchanged where they were are passed over at once
+    if (changed_[r] || (before && model_[r] != &before->cells[r])) {
+      WriteRow(now.cells[r], model_[r], r, area, now.brightBackgrounds, pass, out);
+    }
+  };
+  if (first >= 0) write(first);
   for (int r = 0; r < area.rows; ++r) {
-    if (r != first) WriteRow(now.cells[r], model_[r], r, area, now.brightBackgrounds, pass, out);
+    if (r != first) write(r);
   }
   Finish(pass, out);
 }
 
 // Candidates for a scroll: rows of `now` that changed but equal a row of `before` elsewhere vote
-// for that distance; the two distances with the most text behind them are tried.
+// for that distance; the distances with the most text behind them are tried.
 int TerminalWriter::FindShifts(const ScreenState& now, const ScreenState& before, const PaintArea& area,
                                Shift* found) const {
   const int rows = area.rows;
-  int changed = 0;
-  for (int r = 0; r < rows && changed < 2; ++r) changed += now.cells[r] != before.cells[r] ? 1 : 0;
-  if (changed < 2) return 0;
   std::array<std::uint64_t, MaxScreenRows> hashBefore;
   for (int r = 0; r < rows; ++r) hashBefore[r] = RowHash(before.cells[r]);
   constexpr int Span = 2 * MaxScreenRows;
   std::array<int, Span> weight{}, low{}, high{};
   for (int r = 0; r < rows; ++r) {
     const auto& row = now.cells[r];
-    if (row == before.cells[r]) continue;
+    if (!changed_[r]) continue;
     const int content = Content(row, area.cols);
     if (content == 0) continue;
     const std::uint64_t h = RowHash(row);
@@ -157,7 +176,7 @@ int TerminalWriter::FindShifts(const ScreenState& now, const ScreenState& before
     }
   }
   int count = 0;
-  for (int pick = 0; pick < 2; ++pick) {
+  for (int pick = 0; pick < MaxShifts; ++pick) {
     int best = -1;
     for (int i = 0; i < Span; ++i) {
       if (weight[i] >= ShiftWorthCells && (best < 0 || weight[i] > weight[best])) best = i;
@@ -256,9 +275,10 @@ void TerminalWriter::WriteRow(const Row& cells, const Row* old, int row, const P
         continue;
       }
     }
-    SaveIfAtEnd(pass, out);
-    MoveCursor(row, c, out);
-    SetColour(AttrFore(cells[c].attr), AttrBack(cells[c].attr) & mask, out);
+    if (row == pass.finalRow) SaveIfAtEnd(pass, out);
+    if (row != pen_.row || c != pen_.col) MoveCursor(row, c, out);
+    const int fore = AttrFore(cells[c].attr), back = AttrBack(cells[c].attr) & mask;
+    if (fore != pen_.fore || back != pen_.back) SetColour(fore, back, out);
     const auto& g = glyphs_[cells[c].ch];
     out.append(g.data(), static_cast<std::size_t>(g[3]));
     if (codes_.repeat && runEnd <= c) {
@@ -276,6 +296,19 @@ void TerminalWriter::WriteRow(const Row& cells, const Row* old, int row, const P
     }
     ++pen_.col;
     ++c;
+    // The changed cells that follow in the same colour need their glyphs only, up to the
+    // cursor's last place or a run that might be repeated.
+    while (c <= end && cells[c].attr == cells[c - 1].attr && (!old || cells[c] != (*old)[c]) &&
+           (row != pass.finalRow || c != pass.finalCol)) {
+      if (codes_.repeat && runEnd <= c) {
+        if (c < end && cells[c + 1] == cells[c]) break;
+        runEnd = c + 1;
+      }
+      const auto& next = glyphs_[cells[c].ch];
+      out.append(next.data(), static_cast<std::size_t>(next[3]));
+      ++pen_.col;
+      ++c;
+    }
   }
   if (erase < cols && last >= erase) {
     SaveIfAtEnd(pass, out);

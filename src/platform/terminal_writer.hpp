@@ -92,6 +92,7 @@ class TerminalWriter {
   TerminalCodes codes_;
   std::array<std::array<char, 4>, 256> glyphs_{};   // UTF-8 of each byte's glyph, length last
   Pen pen_;
+  std::array<bool, MaxScreenRows> changed_{};       // per row: differs from the screen before
   std::array<const Row*, MaxScreenRows> model_{};   // per row what the terminal shows before writing it
   std::array<Row, MaxScreenRows> fresh_{};          // rows scrolled in, as far as they are known
   std::string trial_, best_;   // the ways of writing one update, while they are compared
