@@ -130,6 +130,7 @@ struct TerminalBackend::Impl {
   std::optional<TerminalWriter> writer;
   std::string out;              // the bytes of one paint (kept for its capacity)
   std::string hideCursor, showCursor, bellCode;
+  std::string regionForm;       // the terminal's scroll region sequence, where the writer scrolls
 
   explicit Impl(KeyDecoderOptions options) : decoder(options) {}
 
@@ -146,6 +147,9 @@ struct TerminalBackend::Impl {
   void Paint(const ScreenState& screen);
   void WriterPaint(const ScreenState& screen);
   void Resized();
+  // Makes the whole terminal the scroll region: a size change between setting a region and
+  // putting it back must not leave part of the terminal scrolling alone.
+  void WholeRegion();
   // Back from a stop: the terminal shows the shell's screen, so everything is drawn again.
   void Resume();
   // After a size change: curses learns the new size and the screen is drawn again.
@@ -302,6 +306,7 @@ void TerminalBackend::Impl::Resized() {
     // curses redraws a touched stdscr at its next read: let it do that now, then draw over it.
     wnoutrefresh(stdscr);
     doupdate();
+    WholeRegion();
     writer->Forget();
     shownValid = false;
     shapeKnown = false;
@@ -311,6 +316,10 @@ void TerminalBackend::Impl::Resized() {
   clearok(curscr, TRUE);
   shownValid = false;
   shapeKnown = false;
+}
+
+void TerminalBackend::Impl::WholeRegion() {
+  if (writer && !regionForm.empty()) WriteOut(tiparm(regionForm.c_str(), 0, LINES - 1));
 }
 
 void TerminalBackend::Impl::Resume() {
@@ -349,6 +358,7 @@ void TerminalBackend::Impl::Close() {
   if (!linuxConsole) off += CursorStyleDefault;
   Send(off);
   curs_set(1);
+  WholeRegion();
   if (writer) WriteOut(Capability("sgr0"));   // curses does not know the colours the writer left
   if (Capability("rmcup").empty()) {   // no alternate screen (Linux console): leave a clean screen
     if (writer) {
@@ -593,6 +603,7 @@ void TerminalBackend::Impl::SetupWriter() {
   const std::string csr = Capability("csr");
   if (!csr.empty()) {
     codes.setRegion = TwoNumbers(csr, 'r');
+    regionForm = csr;
     codes.scrollUp = Scroll(Capability("indn"), Capability("ind"));
     codes.scrollDown = Scroll(Capability("rin"), Capability("ri"));
     codes.scrollErasesInColour = bce && !tmux;
