@@ -12,7 +12,9 @@ marked with 0xFF). One session of keys is fed to it:
 in one of two ways (--mode):
 
   drain  the keys are written as fast as the program reads them (typeahead, a paste): the
-         program may leave out screens nobody could see; only the phases wait for quiet.
+         program may leave out screens nobody could see. Like the shared reference script, the
+         session waits for quiet only after the info box, after the stream from "end, top" to
+         "replace", after saving and after quitting; the stream's bytes are one phase.
   step   one key, then wait until the program is quiet (nothing written for --quiet-ms, its
          process asleep, its input read): a person typing. The latency of a key is the time
          from sending it to the last byte the program wrote for it.
@@ -148,20 +150,22 @@ def text_keys(text):
 
 
 def session():
-    """Phases of (name, keys); the program is quiet at the end of each phase in both modes."""
+    """Phases of (name, keys, quiet after it in drain mode); step mode waits after every phase."""
     ctrl_q = lambda letter: [key("CTRL-Q"), letter.encode()]  # noqa: E731
     return [
-        ("info box", [key("SPACE")]),
-        ("end, top", [key("INS")] + ctrl_q("C") + ctrl_q("R")),
-        ("page down", [key("PGDN")] * 200),
-        ("page up", [key("PGUP")] * 100),
-        ("typing", ctrl_q("D") + [key("ENTER"), key("ENTER"), key("UP")] + text_keys(typed_text(2000))),
-        ("find", ctrl_q("F") + text_keys(RARE) + [key("ENTER"), key("ENTER")] + [key("CTRL-L")] * 19),
+        ("info box", [key("SPACE")], True),
+        ("end, top", [key("INS")] + ctrl_q("C") + ctrl_q("R"), False),
+        ("page down", [key("PGDN")] * 200, False),
+        ("page up", [key("PGUP")] * 100, False),
+        ("typing", ctrl_q("D") + [key("ENTER"), key("ENTER"), key("UP")] + text_keys(typed_text(2000)),
+         False),
+        ("find", ctrl_q("F") + text_keys(RARE) + [key("ENTER"), key("ENTER")] + [key("CTRL-L")] * 19,
+         False),
         ("replace", ctrl_q("A") + text_keys(FREQUENT) + [key("ENTER")] + text_keys(REPLACEMENT) +
-         [key("ENTER")] + text_keys("GN") + [key("ENTER")]),
-        ("save", [key("F2")]),
-        ("quit", [key("ALT-X")]),
-        ("closing box", [key("SPACE")]),
+         [key("ENTER")] + text_keys("GN") + [key("ENTER")], True),
+        ("save", [key("F2")], True),
+        ("quit", [key("ALT-X")], True),
+        ("closing box", [key("SPACE")], True),
     ]
 
 
@@ -285,8 +289,8 @@ def run(binary, mode, quiet_s):
         program.quiet(program.started, max(quiet_s, 0.1))
         first_screen = program.last_output - program.started
         phases, latencies, keys = [], [], 0
-        for name, phase_keys in session():
-            before = program.bytes
+        group, group_keys, before = [], 0, program.bytes
+        for name, phase_keys, quiet_in_drain in session():
             if mode == "drain":
                 program.write(b"".join(phase_keys))
             else:
@@ -295,11 +299,17 @@ def run(binary, mode, quiet_s):
                     program.write(k)
                     program.quiet(sent, quiet_s, 3.0)
                     latencies.append(program.last_output - sent if program.bytes > out else 0.0)
+            keys += len(phase_keys)
+            group.append(name)
+            group_keys += len(phase_keys)
+            if mode == "drain" and not quiet_in_drain:
+                continue
             # A phase ends after a longer quiet: boxes open with a short animation and drop the
             # keys typed while they open, so the next phase must not start inside one.
             program.quiet(time.monotonic(), max(quiet_s, PHASE_QUIET_S))
-            keys += len(phase_keys)
-            phases.append((name, len(phase_keys), program.bytes - before))
+            label = group[0] if len(group) == 1 else f"{group[0]} … {group[-1]}"
+            phases.append((label, group_keys, program.bytes - before))
+            group, group_keys, before = [], 0, program.bytes
         program.finish()
         cpu = program.rusage.ru_utime + program.rusage.ru_stime
         result = {"mode": mode, "keys": keys, "bytes": program.bytes,
