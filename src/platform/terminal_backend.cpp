@@ -96,6 +96,13 @@ constexpr std::uint32_t CellCacheBright = 1u << 30;
 constexpr int ReadSliceMs = 250;   // longest blocking read, so the quit flag is seen in time
 constexpr int LossCheckMinWaitMs = 20;
 constexpr int MaxEarlyErrors = 50;
+// Keys that come faster than a hand types (a paste, typeahead, a script) arrive in pieces: a
+// read this long, or one whose bytes were there (almost) as soon as they were asked for, is part
+// of such a stream. Before a paint counts the input as idle it then waits a moment for the next
+// piece, so the screens between the pieces are not sent. A key typed by hand never waits.
+constexpr std::size_t StreamBytes = 16;
+constexpr std::int64_t StreamGapMs = 2;
+constexpr int StreamGraceMs = 8;
 // curses ends every update by going back to pair 0 with no attributes, which costs ~26 bytes
 // unless pair 0 already shows the colours last drawn. Pair 0 follows the colour most updates end
 // in, once it leads the vote by this much (each move repaints the screen once).
@@ -121,6 +128,7 @@ struct TerminalBackend::Impl {
   bool shapeKnown = false;
   CursorShape sentStyle = CursorShape::Hidden;   // the cursor style last sent (Hidden: none yet)
   int earlyErrors = 0;          // reads in a row that failed long before their timeout
+  bool inStream = false;        // the last read was part of a stream, and no grace wait ended it
   struct CachedCell {
     std::uint32_t key = 0;      // CellCacheValid | bright flag | character | attribute
     cchar_t value{};
@@ -343,12 +351,15 @@ void TerminalBackend::Impl::CheckResize() {
 }
 
 bool TerminalBackend::Impl::Slurp(int timeoutMs) {
+  const std::int64_t asked = SteadyMs();
   struct pollfd in {STDIN_FILENO, POLLIN, 0};
   if (::poll(&in, 1, timeoutMs) <= 0 || !(in.revents & POLLIN)) return false;
   std::array<char, 4096> bytes;
   const ssize_t n = ::read(STDIN_FILENO, bytes.data(), bytes.size());
   if (n <= 0) return false;
-  decoder.FeedBytes(std::string_view(bytes.data(), static_cast<std::size_t>(n)), SteadyMs());
+  const std::int64_t now = SteadyMs();
+  inStream = static_cast<std::size_t>(n) >= StreamBytes || now - asked <= StreamGapMs;
+  decoder.FeedBytes(std::string_view(bytes.data(), static_cast<std::size_t>(n)), now);
   return true;
 }
 
@@ -645,8 +656,11 @@ std::optional<KeyEvent> TerminalBackend::ReadKey(int timeoutMs) {
 bool TerminalBackend::KeyWaiting() {
   Impl& t = *impl_;
   if (t.decoder.HasEvent() || t.decoder.Pending()) return true;
-  while (t.Slurp(0)) {
+  int wait = t.inStream ? StreamGraceMs : 0;
+  t.inStream = false;
+  while (t.Slurp(wait)) {
     if (t.decoder.HasEvent() || t.decoder.Pending()) return true;
+    wait = 0;
   }
   return t.decoder.PartialCharacter();
 }
