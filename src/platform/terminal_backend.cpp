@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,6 +96,13 @@ constexpr std::uint32_t CellCacheBright = 1u << 30;
 constexpr int ReadSliceMs = 250;   // longest blocking read, so the quit flag is seen in time
 constexpr int LossCheckMinWaitMs = 20;
 constexpr int MaxEarlyErrors = 50;
+// Keys that come faster than a hand types (a paste, typeahead, a script) arrive in pieces: a
+// read this long, or one whose bytes were there (almost) as soon as they were asked for, is part
+// of such a stream. Before a paint counts the input as idle it then waits a moment for the next
+// piece, so the screens between the pieces are not sent. A key typed by hand never waits.
+constexpr std::size_t StreamBytes = 16;
+constexpr std::int64_t StreamGapMs = 2;
+constexpr int StreamGraceMs = 8;
 // curses ends every update by going back to pair 0 with no attributes, which costs ~26 bytes
 // unless pair 0 already shows the colours last drawn. Pair 0 follows the colour most updates end
 // in, once it leads the vote by this much (each move repaints the screen once).
@@ -120,6 +128,7 @@ struct TerminalBackend::Impl {
   bool shapeKnown = false;
   CursorShape sentStyle = CursorShape::Hidden;   // the cursor style last sent (Hidden: none yet)
   int earlyErrors = 0;          // reads in a row that failed long before their timeout
+  bool inStream = false;        // the last read was part of a stream, and no grace wait ended it
   struct CachedCell {
     std::uint32_t key = 0;      // CellCacheValid | bright flag | character | attribute
     cchar_t value{};
@@ -129,6 +138,7 @@ struct TerminalBackend::Impl {
   std::optional<TerminalWriter> writer;
   std::string out;              // the bytes of one paint (kept for its capacity)
   std::string hideCursor, showCursor, bellCode;
+  std::string regionForm;       // the terminal's scroll region sequence, where the writer scrolls
 
   explicit Impl(KeyDecoderOptions options) : decoder(options) {}
 
@@ -145,6 +155,9 @@ struct TerminalBackend::Impl {
   void Paint(const ScreenState& screen);
   void WriterPaint(const ScreenState& screen);
   void Resized();
+  // Makes the whole terminal the scroll region: a size change between setting a region and
+  // putting it back must not leave part of the terminal scrolling alone.
+  void WholeRegion();
   // Back from a stop: the terminal shows the shell's screen, so everything is drawn again.
   void Resume();
   // After a size change: curses learns the new size and the screen is drawn again.
@@ -301,6 +314,7 @@ void TerminalBackend::Impl::Resized() {
     // curses redraws a touched stdscr at its next read: let it do that now, then draw over it.
     wnoutrefresh(stdscr);
     doupdate();
+    WholeRegion();
     writer->Forget();
     shownValid = false;
     shapeKnown = false;
@@ -310,6 +324,10 @@ void TerminalBackend::Impl::Resized() {
   clearok(curscr, TRUE);
   shownValid = false;
   shapeKnown = false;
+}
+
+void TerminalBackend::Impl::WholeRegion() {
+  if (writer && !regionForm.empty()) WriteOut(tiparm(regionForm.c_str(), 0, LINES - 1));
 }
 
 void TerminalBackend::Impl::Resume() {
@@ -333,12 +351,15 @@ void TerminalBackend::Impl::CheckResize() {
 }
 
 bool TerminalBackend::Impl::Slurp(int timeoutMs) {
+  const std::int64_t asked = SteadyMs();
   struct pollfd in {STDIN_FILENO, POLLIN, 0};
   if (::poll(&in, 1, timeoutMs) <= 0 || !(in.revents & POLLIN)) return false;
   std::array<char, 4096> bytes;
   const ssize_t n = ::read(STDIN_FILENO, bytes.data(), bytes.size());
   if (n <= 0) return false;
-  decoder.FeedBytes(std::string_view(bytes.data(), static_cast<std::size_t>(n)), SteadyMs());
+  const std::int64_t now = SteadyMs();
+  inStream = static_cast<std::size_t>(n) >= StreamBytes || now - asked <= StreamGapMs;
+  decoder.FeedBytes(std::string_view(bytes.data(), static_cast<std::size_t>(n)), now);
   return true;
 }
 
@@ -348,6 +369,7 @@ void TerminalBackend::Impl::Close() {
   if (!linuxConsole) off += CursorStyleDefault;
   Send(off);
   curs_set(1);
+  WholeRegion();
   if (writer) WriteOut(Capability("sgr0"));   // curses does not know the colours the writer left
   if (Capability("rmcup").empty()) {   // no alternate screen (Linux console): leave a clean screen
     if (writer) {
@@ -484,15 +506,21 @@ void TerminalBackend::Impl::Paint(const ScreenState& screen) {
 }
 
 void TerminalBackend::Impl::WriterPaint(const ScreenState& screen) {
-  const int rows = std::min(screen.rows, LINES);
-  const int cols = std::min(ScreenCols, COLS);
+  PaintArea area;
+  area.rows = std::min(screen.rows, LINES);
+  area.cols = std::min(ScreenCols, COLS);
+  area.fullWidth = COLS == ScreenCols;
+  area.terminalRows = LINES;
   const bool known = shownValid && screen.brightBackgrounds == shown.brightBackgrounds;
+  const bool inside = screen.cursorRow >= 1 && screen.cursorRow <= area.rows && screen.cursorCol >= 1 &&
+                      screen.cursorCol <= area.cols;
+  if (inside && screen.cursorShape != CursorShape::Hidden) {   // a hidden cursor may stay anywhere
+    area.cursorRow = screen.cursorRow - 1;
+    area.cursorCol = screen.cursorCol - 1;
+  }
   out.clear();
-  writer->Update(screen, known ? &shown : nullptr, rows, cols, COLS == ScreenCols, out);
-  const bool inside = screen.cursorRow >= 1 && screen.cursorRow <= rows && screen.cursorCol >= 1 &&
-                      screen.cursorCol <= cols;
+  writer->Update(screen, known ? &shown : nullptr, area, out);
   const CursorShape shape = inside ? screen.cursorShape : CursorShape::Hidden;
-  if (inside) writer->MoveCursor(screen.cursorRow - 1, screen.cursorCol - 1, out);
   if (!shapeKnown || shape != shownShape) {
     out += shape == CursorShape::Hidden ? hideCursor : showCursor;
     shapeKnown = true;
@@ -505,15 +533,50 @@ void TerminalBackend::Impl::WriterPaint(const ScreenState& screen) {
   WriteOut(out);
 }
 
+namespace {
+
+void AppendNumber(std::string& to, int n) {   // rows, columns and counts stay below 1000
+  if (n >= 100) to += static_cast<char>('0' + n / 100);
+  if (n >= 10) to += static_cast<char>('0' + n / 10 % 10);
+  to += static_cast<char>('0' + n % 10);
+}
+
+// A sequence with two 0-based numbers, written directly in the common ANSI form.
+std::function<void(std::string&, int, int)> TwoNumbers(const std::string& form, char final) {
+  if (form == std::string("\x1b[%i%p1%d;%p2%d") + final) {
+    return [final](std::string& to, int a, int b) {
+      to += "\x1b[";
+      AppendNumber(to, a + 1);
+      to += ';';
+      AppendNumber(to, b + 1);
+      to += final;
+    };
+  }
+  return [form](std::string& to, int a, int b) { to += tiparm(form.c_str(), a, b); };
+}
+
+// Scrolling by n rows: the sequence with a count, else the one-row sequence n times.
+std::function<void(std::string&, int)> Scroll(const std::string& byCount, const std::string& byOne) {
+  if (!byCount.empty()) return [byCount](std::string& to, int n) { to += tiparm(byCount.c_str(), n); };
+  if (!byOne.empty()) {
+    return [byOne](std::string& to, int n) {
+      for (int i = 0; i < n; ++i) to += byOne;
+    };
+  }
+  return {};
+}
+
+}  // namespace
+
 // The writer needs cursor addressing, 16 colours in pairs of their own, and a terminal that
 // does not scroll when the last cell of the screen is written.
 void TerminalBackend::Impl::SetupWriter() {
   if (colours != ColourMode::Sixteen || xorPairs || linuxConsole || EnvSet("WORTMAL_CURSES_OUTPUT")) return;
-  const char* cup = tigetstr("cup");
+  const std::string cup = Capability("cup");
   const char* setaf = tigetstr("setaf");
   const char* setab = tigetstr("setab");
   auto usable = [](const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); };
-  if (!usable(cup) || !usable(setaf) || !usable(setab)) return;
+  if (cup.empty() || !usable(setaf) || !usable(setab)) return;
   if (tigetflag("am") == 1 && tigetflag("xenl") != 1) return;
   hideCursor = Capability("civis");
   showCursor = Capability("cnorm");
@@ -528,25 +591,33 @@ void TerminalBackend::Impl::SetupWriter() {
   if (clear.empty()) return;
   codes.clearScreen = Capability("sgr0");
   codes.clearScreen += clear;
-  if (tigetflag("bce") == 1) codes.clearToLineEnd = Capability("el");
+  const bool bce = tigetflag("bce") == 1;
+  if (bce) codes.clearToLineEnd = Capability("el");
   if (Capability("cub1") == "\b") codes.left.push_back('\b');
   if (Capability("cr") == "\r" && Capability("cud1") == "\n") codes.nextLine = "\r\n";
-  const std::string cupForm = cup;
-  if (cupForm == "\x1b[%i%p1%d;%p2%dH") {
-    codes.moveTo = [](std::string& to, int row, int col) {
-      auto number = [&to](int n) {   // rows and columns stay below 1000
-        if (n >= 100) to += static_cast<char>('0' + n / 100);
-        if (n >= 10) to += static_cast<char>('0' + n / 10 % 10);
-        to += static_cast<char>('0' + n % 10);
-      };
+  codes.moveTo = TwoNumbers(cup, 'H');
+  // ESC 7 and ESC 8 also keep the colours, which the writer counts on; other forms may not.
+  if (Capability("sc") == "\x1b" "7" && Capability("rc") == "\x1b" "8") {
+    codes.saveCursor = "\x1b" "7";
+    codes.restoreCursor = "\x1b" "8";
+  }
+  // Inside tmux, also where TERM names a terminal with these: tmux ignores the repeat after a
+  // character beyond ASCII, and rows it scrolls in downwards take the default background.
+  const bool tmux = EnvSet("TMUX");
+  if (Capability("rep") == "%p1%c\x1b[%p2%{1}%-%db" && !tmux) {
+    codes.repeat = [](std::string& to, int n) {
       to += "\x1b[";
-      number(row + 1);
-      to += ';';
-      number(col + 1);
-      to += 'H';
+      AppendNumber(to, n);
+      to += 'b';
     };
-  } else {
-    codes.moveTo = [cupForm](std::string& to, int row, int col) { to += tiparm(cupForm.c_str(), row, col); };
+  }
+  const std::string csr = Capability("csr");
+  if (!csr.empty()) {
+    codes.setRegion = TwoNumbers(csr, 'r');
+    regionForm = csr;
+    codes.scrollUp = Scroll(Capability("indn"), Capability("ind"));
+    codes.scrollDown = Scroll(Capability("rin"), Capability("ri"));
+    codes.scrollErasesInColour = bce && !tmux;
   }
   writer.emplace(std::move(codes));
 }
@@ -585,8 +656,11 @@ std::optional<KeyEvent> TerminalBackend::ReadKey(int timeoutMs) {
 bool TerminalBackend::KeyWaiting() {
   Impl& t = *impl_;
   if (t.decoder.HasEvent() || t.decoder.Pending()) return true;
-  while (t.Slurp(0)) {
+  int wait = t.inStream ? StreamGraceMs : 0;
+  t.inStream = false;
+  while (t.Slurp(wait)) {
     if (t.decoder.HasEvent() || t.decoder.Pending()) return true;
+    wait = 0;
   }
   return t.decoder.PartialCharacter();
 }

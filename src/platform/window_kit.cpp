@@ -26,10 +26,10 @@ constexpr FrameChars DoubleHorizontalFrame{0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xB3};
 constexpr int ShadowCols = 2;            // the shadow lies two columns right …
 constexpr int ShadowRows = 1;            // … and one row below the window
 constexpr int BytesPerSavedCell = 2;     // character and attribute, as the heap budget counts them
-// Two growing boxes, 5 ms apart: seen as a burst, yet the window stands within ~10 ms and costs
-// the terminal little more than the window itself.
+// Two growing boxes, 3 ms apart: the window stands within ~6 ms of being asked for, and the
+// growth costs the terminal little more than the window itself.
 constexpr int ExplodeSteps = 3;
-constexpr int ExplodeStepMs = 5;
+constexpr int ExplodeStepMs = 3;
 constexpr int RestoreEffectMs = 8;       // per animation step of a screen restore effect
 
 FrameChars CharsOf(std::uint8_t style) {
