@@ -68,13 +68,17 @@ std::size_t FindBreak(std::string_view text, std::size_t p, std::size_t end, int
 
 FormGuess RecogniseForm(std::string_view bytes) {
   int crlf = 0, lonelf = 0;
-  bool marker = false, carriageReturn = false;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == LineFeed) (i > 0 && bytes[i - 1] == CarriageReturn ? crlf : lonelf)++;
-    if (bytes[i] == CarriageReturn) {
-      carriageReturn = true;
-      if (i > 0 && bytes[i - 1] == editor::HardReturn) marker = true;
+  bool carriageReturn = false;
+  constexpr char LineEnds[] = {CarriageReturn, LineFeed, '\0'};
+  for (std::size_t i = bytes.find_first_of(LineEnds); i != std::string_view::npos;
+       i = bytes.find_first_of(LineEnds, i + 1)) {
+    if (bytes[i] == LineFeed) {
+      (i > 0 && bytes[i - 1] == CarriageReturn ? crlf : lonelf)++;
+      continue;
     }
+    carriageReturn = true;
+    // A paragraph marker before a line end: a document of this program, whatever else it holds.
+    if (i > 0 && bytes[i - 1] == editor::HardReturn) return {};
   }
   bool multibyte = false, valid = true;
   for (std::size_t i = 0; i < bytes.size() && valid;) {
@@ -89,7 +93,6 @@ FormGuess RecogniseForm(std::string_view bytes) {
   }
   const bool utf8 = multibyte && valid;
   FormGuess guess;
-  if (marker) return guess;
   if (lonelf > crlf) guess.form = editor::TextForm::Linux;
   else if (crlf > 0 && utf8) guess.form = editor::TextForm::Linux, guess.lineEnd = "\r\n";
   else if (crlf == 0 && lonelf == 0 && !carriageReturn && (utf8 || bytes.size() > FullLine))

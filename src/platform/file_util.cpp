@@ -13,6 +13,10 @@
 
 namespace platform {
 
+namespace {
+constexpr std::size_t ReleaseStepBytes = 64 * 1024;
+}  // namespace
+
 bool ReadFileBytes(const std::string& osPath, std::string& bytes, bool& truncated, std::size_t limit) {
   truncated = false;
   bytes.clear();
@@ -62,7 +66,9 @@ bool FileBytes::Read(const std::string& osPath, bool& truncated, std::size_t lim
     if (size_ == mapped_ && size_ < limit) {   // full (the file grew since fstat): a larger mapping
       const std::size_t grown = std::min(limit, std::max(want, 2 * mapped_));
       const std::size_t bytes = (grown + page - 1) / page * page;
-      void* more = data_ == nullptr ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+      // Populated at once: one call instead of a page fault for every page the read fills.
+      void* more = data_ == nullptr ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0)
                                     : ::mremap(data_, mapped_, bytes, MREMAP_MAYMOVE);
       if (more == MAP_FAILED) {
         ok = false;
@@ -94,7 +100,8 @@ void FileBytes::ReleaseBefore(const char* position) {
   if (data_ == nullptr || position < data_ + released_ || position > data_ + size_) return;
   const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   const std::size_t end = static_cast<std::size_t>(position - data_) / page * page;
-  if (end <= released_) return;
+  // Each unmapping costs a flush of the address cache: give pages back in steps, not one by one.
+  if (end < released_ + ReleaseStepBytes) return;
   ::munmap(data_ + released_, end - released_);
   released_ = end;
 }

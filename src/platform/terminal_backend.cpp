@@ -401,7 +401,10 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open() {
   // Exported LINES and COLUMNS would override the real size.
   unsetenv("LINES");
   unsetenv("COLUMNS");
-  std::setlocale(LC_ALL, "");
+  // Only the character set (for the terminal's UTF-8) and the language of system error texts
+  // follow the user's locale; the others would only cost start-up time.
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
     // Without a UTF-8 locale ncurses draws no glyph beyond ASCII.
     if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "en_US.UTF-8");
