@@ -451,8 +451,10 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open() {
   if (impl->xterm) on += MetaEscSaveOn;
   Send(on);
   if (impl->writer) {
-    wnoutrefresh(stdscr);   // curses takes the screen (alternate screen, cleared) before the writer
-    doupdate();
+    // The writer's first paint clears the screen itself: curses, which does not draw here, need
+    // not clear it before (it catches up at a size change, before the writer paints again).
+    impl->shownLines = LINES;
+    impl->shownCols = COLS;
   }
 
   std::string reset(MouseOff);
