@@ -26,6 +26,10 @@ and prints the medians; on a shared machine the medians are the figures to quote
 
     python3 bench/session_bench.py build/src/app/wortmal
     python3 bench/session_bench.py --mode step --runs 3 build/src/app/wortmal
+
+--floor build-bench/bench/key_floor also runs, in the same batch, a program that does nothing per
+key but wait, read, look for more input and write 20 bytes, with as many typed keys one at a
+time: its CPU per key and latency are what this machine costs any program, before editing.
 """
 
 import argparse
@@ -326,6 +330,28 @@ def run(binary, mode, quiet_s):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def floor_run(binary, keys, quiet_s):
+    """Step mode for the floor program: keys typed one at a time, then Q to end it."""
+    work = tempfile.mkdtemp(prefix="wortmal-floor-")
+    try:
+        program = Program([binary], work, work)
+        program.quiet(program.started, max(quiet_s, 0.1))
+        latencies = []
+        for _ in range(keys):
+            sent, out = time.monotonic(), program.bytes
+            program.write(b"a")
+            program.quiet(sent, quiet_s, 3.0)
+            latencies.append(program.last_output - sent if program.bytes > out else 0.0)
+        program.write(b"Q")
+        program.finish()
+        cpu = program.rusage.ru_utime + program.rusage.ru_stime
+        lat = sorted(latencies)
+        return {"cpu_us_per_key": cpu * 1e6 / keys, "latency_p50_ms": lat[len(lat) // 2] * 1e3,
+                "latency_p95_ms": lat[min(len(lat) - 1, int(len(lat) * 0.95))] * 1e3}
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("binary", help="the program, e.g. build/src/app/wortmal")
@@ -333,8 +359,19 @@ def main():
     ap.add_argument("--runs", type=int, default=1, help="sessions per mode; medians are printed")
     ap.add_argument("--quiet-ms", type=float, default=20, help="no output this long counts as quiet")
     ap.add_argument("--json", action="store_true")
+    ap.add_argument("--floor", help="the floor program (bench/key_floor), run in step mode beside")
     a = ap.parse_args()
     binary = os.path.abspath(a.binary)
+    if a.floor:
+        keys = sum(len(k) for _, k, _ in session())
+        runs = [floor_run(os.path.abspath(a.floor), keys, a.quiet_ms / 1e3) for _ in range(a.runs)]
+        median = {k: statistics.median(r[k] for r in runs) for k in runs[0]}
+        if a.json:
+            print(json.dumps(dict(median, mode="floor")))
+        else:
+            print(f"floor: {keys} keys one at a time, median of {a.runs}")
+            print(f"  CPU per key       {median['cpu_us_per_key']:.1f} us")
+            print(f"  latency           p50 {median['latency_p50_ms']:.2f} ms, p95 {median['latency_p95_ms']:.2f} ms")
     for mode in (["drain", "step"] if a.mode == "both" else [a.mode]):
         runs = [run(binary, mode, a.quiet_ms / 1e3) for _ in range(a.runs)]
         median = {k: statistics.median(r[k] for r in runs)
