@@ -204,8 +204,8 @@ void FormEditor::EditStep(int step) {
 
 // Esc after a change asks whether to keep it: Ja stores, Nein drops it, Esc goes on editing.
 enum class Leave { Store, Drop, Stay };
-Leave AskOnEsc(const AddressRecord& original, const AddressRecord& edited) {
-  if (original.bytes == edited.bytes) return Leave::Drop;
+Leave AskOnEsc(const AddressRecord& stored, const AddressRecord& edited) {
+  if (stored.bytes == edited.bytes) return Leave::Drop;
   ui::SetLastExit(ui::ExitNormal);   // a hot letter leaves LastExit as it was
   const int answer = ui::QuestionBox().Ask(platform::Cp437FromUtf8("Karte speichern?"));
   if (ui::LastExit() == ui::ExitEsc) return Leave::Stay;
@@ -213,7 +213,7 @@ Leave AskOnEsc(const AddressRecord& original, const AddressRecord& edited) {
 }
 
 bool FormEditor::Run() {
-  const AddressRecord original = record_;
+  const AddressRecord stored = record_;
   ui::ScopedHint hint(platform::Cp437FromUtf8(
       "[Enter,Up,Down]:Feld wechseln  [Enter im letzten Feld]:Speichern  [ESC]:Ende"));
   ui::SetInputColours(ValueFore, ValueBack);
@@ -223,7 +223,7 @@ bool FormEditor::Run() {
     EditStep(step);
     const std::uint8_t how = ui::LastExit();
     if (how == ui::ExitEsc) {
-      const Leave leave = AskOnEsc(original, record_);
+      const Leave leave = AskOnEsc(stored, record_);
       if (leave == Leave::Stay) continue;
       saved = leave == Leave::Store;
       break;
@@ -243,7 +243,7 @@ bool FormEditor::Run() {
   }
   ui::RestoreInputColours();
   platform::CursorHide();
-  if (!saved) record_ = original;
+  if (!saved) record_ = stored;
   return saved;
 }
 

@@ -173,8 +173,8 @@ void SendTranslated(std::string_view text) {
   const CommandTable commands(d);
   std::string p;
   p.reserve(text.size());
-  for (const char original : text) {
-    const char c = static_cast<char>(d.Translation[static_cast<std::uint8_t>(original)]);
+  for (const char plain : text) {
+    const char c = static_cast<char>(d.Translation[static_cast<std::uint8_t>(plain)]);
     if (static_cast<std::uint8_t>(c) < 32) {
       Send(p + DriverCodes(EntryAsciiOn) + c + DriverCodes(EntryAsciiOff));
       p.clear();
