@@ -16,7 +16,6 @@
 #include "editor/page_layout.hpp"
 #include "editor/search.hpp"
 #include "fuzz_support.hpp"
-#include "platform/heap_budget.hpp"
 #include "ui/colours.hpp"
 #include "ui/line_input.hpp"
 #include "ui/text_area.hpp"
@@ -51,11 +50,6 @@ void CheckDocument() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static fuzz_support::Headless screen;
-  static const bool ready = [] {
-    platform::HeapSetBudget(platform::DefaultHeapBudget);
-    return true;
-  }();
-  (void)ready;
   screen.Fresh(0);
   const std::string path = fuzz_support::WriteFile("TIPPEN.TXT", std::string_view(reinterpret_cast<const char*>(data), size));
   FreshEditor(path);

@@ -16,7 +16,6 @@
 #include "files/text_file.hpp"
 #include "fuzz_support.hpp"
 #include "letters/mail_merge.hpp"
-#include "platform/heap_budget.hpp"
 #include "ui/colours.hpp"
 #include "ui/text_area.hpp"
 #include "ui/toolkit.hpp"
@@ -47,11 +46,6 @@ void CheckLetter(bool controlsAllowed) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static fuzz_support::Headless screen;
-  static const bool ready = [] {
-    platform::HeapSetBudget(platform::DefaultHeapBudget);
-    return true;
-  }();
-  (void)ready;
   const auto [letter, dataFile] = fuzz_support::CutAt(std::string_view(reinterpret_cast<const char*>(data), size), '\0');
   // The DOS text form ends at a Ctrl-Z: only what is before it is the letter.
   const bool controlsAllowed = HasControlBytes(letter.substr(0, letter.find('\x1A')));

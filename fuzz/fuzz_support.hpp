@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/clock.hpp"
+#include "platform/heap_budget.hpp"
 #include "platform/headless_backend.hpp"
 #include "platform/keys.hpp"
 #include "platform/screen.hpp"
@@ -47,12 +48,15 @@ inline std::pair<std::string_view, std::string_view> CutAt(std::string_view byte
   return {bytes.substr(0, cut), bytes.substr(cut + 1)};
 }
 
-// A headless screen and fake clock for the whole run; Fresh() gives each input a blank screen,
-// an empty window kit, fresh key-reader state and a script of Esc keys (a box that still waits
-// when they run out throws platform::ScriptEnded).
+// A headless screen, fake clock and the program's heap budget for the whole run; Fresh() gives
+// each input a blank screen, an empty window kit, fresh key-reader state and a script of Esc keys
+// (a box that still waits when they run out throws platform::ScriptEnded).
 class Headless {
  public:
-  Headless() { platform::SetClock(&clock_); }
+  Headless() {
+    platform::SetClock(&clock_);
+    platform::HeapSetBudget(platform::DefaultHeapBudget);
+  }
   void Fresh(int escapes = 64) {
     platform::TheScreen() = platform::ScreenState{};
     platform::ClearScreen();

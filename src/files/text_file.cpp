@@ -137,11 +137,9 @@ TextFileState& TextFiles() { return state; }
 void ResetTextFiles() { state = TextFileState{}; }
 
 bool ReadWholeFile(std::string_view name, std::string& bytes, bool& truncated, std::size_t limit) {
-  truncated = false;
-  std::optional<std::string> real = FindExisting(name);
-  if (!real || !platform::ReadFileBytes(OsPath(*real), bytes, truncated, limit)) return false;
-  // What lies behind a Ctrl-Z is not text, so missing it loses nothing.
-  if (truncated && bytes.find(DosEndOfFile) != std::string::npos) truncated = false;
+  platform::FileBytes file;
+  if (!ReadWholeFile(name, file, truncated, limit)) return false;
+  bytes.assign(file.View());
   return true;
 }
 
@@ -149,6 +147,7 @@ bool ReadWholeFile(std::string_view name, platform::FileBytes& bytes, bool& trun
   truncated = false;
   std::optional<std::string> real = FindExisting(name);
   if (!real || !bytes.Read(OsPath(*real), truncated, limit)) return false;
+  // What lies behind a Ctrl-Z is not text, so missing it loses nothing.
   if (truncated && bytes.View().find(DosEndOfFile) != std::string_view::npos) truncated = false;
   return true;
 }

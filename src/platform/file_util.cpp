@@ -18,29 +18,10 @@ constexpr std::size_t ReleaseStepBytes = 64 * 1024;
 }  // namespace
 
 bool ReadFileBytes(const std::string& osPath, std::string& bytes, bool& truncated, std::size_t limit) {
-  truncated = false;
   bytes.clear();
-  const int fd = ::open(osPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), limit));
-  char buffer[1 << 16];
-  for (;;) {
-    if (bytes.size() >= limit) {
-      char probe;
-      truncated = ::read(fd, &probe, 1) > 0;
-      break;
-    }
-    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return false;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  FileBytes file;
+  if (!file.Read(osPath, truncated, limit)) return false;
+  bytes.assign(file.View());
   return true;
 }
 

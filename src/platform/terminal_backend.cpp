@@ -138,7 +138,8 @@ struct TerminalBackend::Impl {
   std::optional<TerminalWriter> writer;
   std::string out;              // the bytes of one paint (kept for its capacity)
   std::string hideCursor, showCursor, bellCode;
-  std::string regionForm;       // the terminal's scroll region sequence, where the writer scrolls
+  // Appends the scroll region sequence for rows top..bottom; empty where the writer never scrolls.
+  std::function<void(std::string&, int, int)> setRegion;
 
   explicit Impl(KeyDecoderOptions options) : decoder(options) {}
 
@@ -327,7 +328,10 @@ void TerminalBackend::Impl::Resized() {
 }
 
 void TerminalBackend::Impl::WholeRegion() {
-  if (writer && !regionForm.empty()) WriteOut(tiparm(regionForm.c_str(), 0, LINES - 1));
+  if (!writer || !setRegion) return;
+  std::string whole;
+  setRegion(whole, 0, LINES - 1);
+  WriteOut(whole);
 }
 
 void TerminalBackend::Impl::Resume() {
@@ -619,7 +623,7 @@ void TerminalBackend::Impl::SetupWriter() {
   const std::string csr = Capability("csr");
   if (!csr.empty()) {
     codes.setRegion = TwoNumbers(csr, 'r');
-    regionForm = csr;
+    setRegion = codes.setRegion;
     codes.scrollUp = Scroll(Capability("indn"), Capability("ind"));
     codes.scrollDown = Scroll(Capability("rin"), Capability("ri"));
     codes.scrollErasesInColour = bce && !tmux;
